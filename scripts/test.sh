@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what is needed, then builds and runs every test: under the address
+# and undefined-behaviour sanitizers, the fuzzers for a bounded time, and last
+# the normal build (whose ctest summary closes the output).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+jobs="$(nproc)"
+
+echo "== sanitizer build"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTERRIX_SANITIZE=ON -DTERRIX_WITH_SDL=OFF >/dev/null
+cmake --build build-asan -j"$jobs"
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j"$jobs" --timeout 300)
+
+if [[ -f tests/fuzz/CMakeLists.txt ]]; then
+  echo "== fuzzers (bounded time)"
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTERRIX_FUZZ=ON -DTERRIX_WITH_SDL=OFF >/dev/null
+  cmake --build build-fuzz -j"$jobs"
+  (cd build-fuzz && ctest --output-on-failure -L fuzz --timeout 600)
+fi
+
+echo "== build and tests"
+bash scripts/build.sh
+(cd build && ctest --output-on-failure -j"$jobs" --timeout 300)

@@ -1,0 +1,28 @@
+#include <cmath>
+
+#include "gps/sentence_fields.h"
+#include "pc/number_text.h"
+
+namespace {
+
+// ddmm.mmmm (or dddmm.mmmm): whole degrees from the first characters, rounded as
+// the language rounds to an integer, minutes from the rest.
+double DegreesFromField(const std::string& field, std::size_t degreeDigits) {
+  const int degrees = pc::RoundToInt16(pc::NumericValue(field.data(), degreeDigits));
+  const double minutes = pc::NumericValue(field.data() + degreeDigits, field.size() - degreeDigits);
+  return degrees + minutes / 60.0;
+}
+
+}  // namespace
+
+bool ReadFixPosition(const SentenceFields& fields, float& latitude, float& longitude) {
+  // Too short to hold degrees: there is no position to show, so the sentence
+  // counts as one without a valid location rather than a fix at 0 degrees.
+  if (fields[3].size() < 2 || fields[5].size() < 3) return false;
+  const float lat = pc::ToSingle(DegreesFromField(fields[3], 2));
+  const float lon = pc::ToSingle(DegreesFromField(fields[5], 3));
+  if (!std::isfinite(lat) || !std::isfinite(lon)) return false;
+  latitude = fields[4] == "S" ? -lat : lat;
+  longitude = fields[6] == "W" ? -lon : lon;
+  return true;
+}

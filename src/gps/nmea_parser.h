@@ -1,0 +1,45 @@
+#pragma once
+#include <string>
+
+// Decoding of the receiver's "$GPRMC" and "$GPGGA" sentences into a position fix
+// and the texts the bottom row shows for it.
+
+enum class SentenceResult {
+  SentenceIgnored,     // too short, another sentence type, or the type the policy leaves out
+  SentenceIncomplete,  // no "*" with exactly two characters behind it
+  SentenceCorrupted,   // checksum differs
+  LocationInvalid,     // verified (and to be logged), but no valid position
+  FixAccepted,
+};
+
+// A decoded fix. rawSentence is set for every verified sentence (LocationInvalid
+// and FixAccepted); the other fields only for FixAccepted. The strings keep their
+// capacity from one sentence to the next, so a reused GpsFix costs no allocation.
+struct GpsFix {
+  std::string sentenceId;    // "$GPRMC" or "$GPGGA"
+  std::string rawSentence;   // the line exactly as received; what the log receives
+  float latitude = 0.0f;     // degrees, north positive
+  float longitude = 0.0f;    // degrees, east positive
+  std::string timeText;      // UTC hhmmss, at most 6 characters
+  std::string courseText;    // 5 characters: degrees from true north as received, or 5 blanks
+  std::string speedText;     // 4 characters: "$GPRMC" speed in the display unit (4 blanks for "$GPGGA")
+  std::string altitudeText;  // 8 characters: "$GPGGA" altitude in metres or feet (8 blanks for "$GPRMC")
+  std::string fixSummary;    // the bottom row, 80 characters with complete fields
+};
+
+// Classifies one line (without its CR LF) and, for an accepted fix, fills fix.
+// Reads unitsMode, speedFactor, speedUnitName, altitudeUnitName and degreeSign of
+// the shared state; reads and may lock sentencePolicy. Uses the field tokenizer,
+// whose delimiter must be "," (as start-up sets it).
+SentenceResult ParseNmeaSentence(const std::string& line, GpsFix& fix);
+
+// Exclusive-or of the character codes between the leading "$" (position 1) and
+// the "*" at starPosition (8 bits).
+int NmeaChecksum(const std::string& line, int starPosition);
+
+// Enter in the display: a locked policy swaps between "$GPRMC" only and
+// "$GPGGA" only; the two "if possible" policies stay.
+void ToggleSentencePolicy();
+
+// The bottom-row text of a failure result; empty for SentenceIgnored and FixAccepted.
+const char* FailureMessage(SentenceResult result);

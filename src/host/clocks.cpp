@@ -1,0 +1,22 @@
+#include "host/clocks.h"
+
+namespace host {
+
+RealClock::RealClock() : start_(std::chrono::steady_clock::now()) {}
+
+pc::Cycles RealClock::Now() {
+  auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(
+      std::chrono::steady_clock::now() - start_);
+  // Split into whole seconds and the rest so that the product stays far from
+  // overflow even after years of running.
+  std::uint64_t nanoseconds = static_cast<std::uint64_t>(elapsed.count());
+  std::uint64_t seconds = nanoseconds / 1'000'000'000u;
+  std::uint64_t rest = nanoseconds % 1'000'000'000u;
+  return seconds * pc::kTimerInputHz + rest * pc::kTimerInputHz / 1'000'000'000u;
+}
+
+void VirtualClock::AdvanceTo(pc::Cycles when) {
+  if (when > now_) now_ = when;
+}
+
+}  // namespace host

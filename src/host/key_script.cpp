@@ -1,0 +1,137 @@
+#include "host/key_script.h"
+
+#include <cctype>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+namespace host {
+
+namespace {
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  c = char(std::toupper(static_cast<unsigned char>(c)));
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::uint16_t KeyWordForCharacter(unsigned char character) {
+  switch (character) {
+    case 13: return 0x1C0D;
+    case 27: return 0x011B;
+    case 8: return 0x0E08;
+    case 9: return 0x0F09;
+    case ' ': return 0x3920;
+    default: break;
+  }
+  // Scan codes of the US layout for letters and digits; the program reads
+  // only the character of an ordinary key, so the rest carry none.
+  static const char* rows[] = {"1234567890", "QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+  static const int firstScan[] = {0x02, 0x10, 0x1E, 0x2C};
+  unsigned char upper = static_cast<unsigned char>(std::toupper(character));
+  for (int row = 0; row < 4; ++row) {
+    for (int i = 0; rows[row][i]; ++i) {
+      if (rows[row][i] == upper) return std::uint16_t(((firstScan[row] + i) << 8) | character);
+    }
+  }
+  return character;
+}
+
+bool KeyScript::Parse(const std::string& script, std::vector<Key>& keys, std::string& error) {
+  keys.clear();
+  std::uint32_t delay = 0;
+  auto add = [&](std::uint16_t word) {
+    keys.push_back(Key{word, delay});
+    delay = 0;
+  };
+  for (std::size_t i = 0; i < script.size(); ++i) {
+    char c = script[i];
+    if (c == '\n' || c == '\r') continue;
+    if (c != '\\') {
+      add(KeyWordForCharacter(static_cast<unsigned char>(c)));
+      continue;
+    }
+    if (++i >= script.size()) {
+      error = "a lone backslash ends the key script";
+      return false;
+    }
+    char kind = script[i];
+    switch (kind) {
+      case 'r': add(KeyWordForCharacter(13)); break;
+      case 'e': add(KeyWordForCharacter(27)); break;
+      case 'b': add(KeyWordForCharacter(8)); break;
+      case '\\': add(KeyWordForCharacter('\\')); break;
+      case 'x': {
+        int high = i + 1 < script.size() ? HexDigit(script[i + 1]) : -1;
+        int low = i + 2 < script.size() ? HexDigit(script[i + 2]) : -1;
+        if (high < 0 || low < 0) {
+          error = "\\x needs two hexadecimal digits";
+          return false;
+        }
+        add(KeyWordForCharacter(static_cast<unsigned char>(high * 16 + low)));
+        i += 2;
+        break;
+      }
+      case '0': {
+        if (i + 1 >= script.size()) {
+          error = "\\0 needs a scan character";
+          return false;
+        }
+        add(std::uint16_t(static_cast<unsigned char>(script[++i]) << 8));
+        break;
+      }
+      case '[': {
+        std::size_t close = script.find(']', i);
+        std::string number = close == std::string::npos ? "" : script.substr(i + 1, close - i - 1);
+        if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos ||
+            number.size() > 9) {
+          error = "\\[N] needs a number of ticks";
+          return false;
+        }
+        delay += std::uint32_t(std::stoul(number));
+        i = close;
+        break;
+      }
+      default:
+        error = std::string("unknown escape \\") + kind + " in the key script";
+        return false;
+    }
+  }
+  return true;
+}
+
+bool KeyScript::Load(const std::string& path, std::vector<Key>& keys, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read the key script " + path;
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return Parse(text.str(), keys, error);
+}
+
+bool KeyScript::TypeNextKey(pc::Cycles now) {
+  if (Exhausted()) return false;
+  const Key& key = keys_[next_];
+  if (key.delayTicks > 0) {
+    // The delay counts the program's waiting, from the moment it is ready for the key.
+    if (!countingDown_) {
+      countingDown_ = true;
+      due_ = now + pc::TicksToCycles(key.delayTicks);
+    }
+    if (now < due_) return false;
+  }
+  countingDown_ = false;
+  ++next_;
+  return machine_.PushKey(key.word);
+}
+
+pc::Cycles KeyScript::NextDue(pc::Cycles) {
+  return countingDown_ ? due_ : std::numeric_limits<pc::Cycles>::max();
+}
+
+}  // namespace host

@@ -1,0 +1,156 @@
+#include "host/session.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+#include "host/clocks.h"
+#include "host/cp437.h"
+#include "host/key_script.h"
+#include "host/png_image.h"
+#include "host/psf_font.h"
+#include "host/sdl_frontend.h"
+#include "pc/cga.h"
+#include "pc/dos_files.h"
+#include "pc/machine.h"
+#include "pc/trace_log.h"
+
+namespace host {
+
+namespace {
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+std::vector<std::string> TextRowsOf(const pc::Cga& cga) {
+  std::vector<std::string> rows;
+  for (int row = 1; row <= pc::kTextRows; ++row) {
+    std::string text = cga.TextRow(row);
+    text.erase(text.find_last_not_of(' ') + 1);
+    rows.push_back(PcToUtf8(text));
+  }
+  return rows;
+}
+
+bool WriteTextRows(const std::string& path, const std::vector<std::string>& rows) {
+  std::ofstream out(path, std::ios::binary);
+  for (const std::string& row : rows) out << row << '\n';
+  return bool(out);
+}
+
+void PrintTextScreen(const std::vector<std::string>& rows) {
+  std::size_t used = rows.size();
+  while (used > 0 && rows[used - 1].empty()) --used;
+  for (std::size_t i = 0; i < used; ++i) std::printf("%s\n", rows[i].c_str());
+  std::fflush(stdout);
+}
+
+std::unique_ptr<pc::Frontend> MakeFrontend(SessionOptions::Video video) {
+  if (video == SessionOptions::Video::kHeadless) return nullptr;
+  bool display = !Environment("DISPLAY").empty() || !Environment("WAYLAND_DISPLAY").empty();
+  if (video == SessionOptions::Video::kAuto && !display) return nullptr;
+  std::unique_ptr<pc::Frontend> window = MakeSdlFrontend("TERRIX");
+  if (!window) std::fprintf(stderr, "terrix: no window could be opened; running headless\n");
+  return window;
+}
+
+}  // namespace
+
+bool ReadEnvironment(SessionOptions& options, std::string& error) {
+  std::string video = Environment("TERRIX_VIDEO");
+  if (video == "headless") {
+    options.video = SessionOptions::Video::kHeadless;
+  } else if (video == "window" || video == "sdl") {
+    options.video = SessionOptions::Video::kWindow;
+  } else if (!video.empty() && video != "auto") {
+    error = "TERRIX_VIDEO must be window, headless or auto, not " + video;
+    return false;
+  }
+  std::string clock = Environment("TERRIX_CLOCK");
+  if (clock == "virtual") {
+    options.virtualClock = true;
+  } else if (!clock.empty() && clock != "real") {
+    error = "TERRIX_CLOCK must be real or virtual, not " + clock;
+    return false;
+  }
+  options.keysFile = Environment("TERRIX_KEYS");
+  options.screenshotPath = Environment("TERRIX_SCREENSHOT");
+  options.screenTextPath = Environment("TERRIX_SCREENTEXT");
+  options.tracePath = Environment("TERRIX_TRACE");
+  options.fontPath = Environment("TERRIX_FONT");
+  return true;
+}
+
+SessionResult RunSession(const SessionOptions& options, const ProgramEntry& program) {
+  SessionResult result;
+  std::unique_ptr<pc::Clock> clock;
+  if (options.virtualClock) {
+    clock = std::make_unique<VirtualClock>();
+  } else {
+    clock = std::make_unique<RealClock>();
+  }
+  HeadlessFrontend headless;
+  std::unique_ptr<pc::Frontend> window = MakeFrontend(options.video);
+  pc::Frontend& frontend = window ? *window : static_cast<pc::Frontend&>(headless);
+
+  pc::Machine machine(*clock, frontend, options.folder);
+  pc::Clock* clockForTones = clock.get();
+  headless.SetTimeSource([clockForTones] { return clockForTones->Now(); });
+  pc::SetCurrent(&machine);
+
+  std::string fontPath = options.fontPath.empty() ? FindDefaultFontPath() : options.fontPath;
+  if (auto font = fontPath.empty() ? std::nullopt : LoadPcFont8x8(fontPath)) {
+    machine.cga().SetFont(*font);
+  } else {
+    std::fprintf(stderr, "terrix: no 8x8 console font found%s%s; text will not be drawn\n",
+                 fontPath.empty() ? "" : " in ", fontPath.c_str());
+  }
+  if (!options.tracePath.empty() && !machine.trace().Open(options.tracePath)) {
+    std::fprintf(stderr, "terrix: cannot write the trace %s\n", options.tracePath.c_str());
+  }
+  machine.trace().SetTextConverter([](const std::string& text) { return PcToUtf8(text); });
+  // The help viewer is built in: drive C: shows it as READ.COM.
+  machine.dos().AddVirtualFile("READ.COM", 0x21);
+
+  std::vector<KeyScript::Key> keys;
+  std::string error;
+  bool scripted = !options.keysFile.empty() || !options.keysText.empty();
+  if (!options.keysFile.empty() && !KeyScript::Load(options.keysFile, keys, error)) {
+    result.status = 2;
+    result.error = error;
+  } else if (!options.keysText.empty() && !KeyScript::Parse(options.keysText, keys, error)) {
+    result.status = 2;
+    result.error = error;
+  }
+  KeyScript script(machine, std::move(keys));
+  if (scripted) machine.SetKeyFeeder(&script);
+
+  if (result.error.empty()) {
+    try {
+      program(options.commandLine);
+      result.status = 0;
+    } catch (const pc::ProgramEnded& ended) {
+      result.status = ended.status;
+    }
+  }
+  machine.PresentIfChanged(true);
+  machine.cga().Render(result.pixels);
+  result.textRows = TextRowsOf(machine.cga());
+  result.tones = headless.Tones();
+  if (!options.screenshotPath.empty() &&
+      !WritePng(options.screenshotPath, result.pixels, pc::kScreenWidth, pc::kScreenHeight)) {
+    std::fprintf(stderr, "terrix: cannot write the screenshot %s\n", options.screenshotPath.c_str());
+  }
+  if (!options.screenTextPath.empty() && !WriteTextRows(options.screenTextPath, result.textRows)) {
+    std::fprintf(stderr, "terrix: cannot write the screen text %s\n", options.screenTextPath.c_str());
+  }
+  if (options.printTextScreen && result.status == 0) PrintTextScreen(result.textRows);
+  machine.SetKeyFeeder(nullptr);
+  pc::SetCurrent(nullptr);
+  return result;
+}
+
+}  // namespace host

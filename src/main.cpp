@@ -1,0 +1,27 @@
+// TERRIX: sets up the host (window or headless, clock, scripted input) and runs
+// the program on the emulated PC in the current directory.
+#include <cstdio>
+#include <string>
+
+#include "host/session.h"
+#include "shell/startup.h"
+
+int main(int argc, char** argv) {
+  host::SessionOptions options;
+  std::string error;
+  if (!host::ReadEnvironment(options, error)) {
+    std::fprintf(stderr, "terrix: %s\n", error.c_str());
+    return 2;
+  }
+  // The rest of the command line is the DOS command tail, read only for its switches.
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) options.commandLine += ' ';
+    options.commandLine += argv[i];
+  }
+  options.printTextScreen = true;
+  host::SessionResult result = host::RunSession(options, [](const std::string& commandLine) {
+    RunTerrix(commandLine);
+  });
+  if (!result.error.empty()) std::fprintf(stderr, "terrix: %s\n", result.error.c_str());
+  return result.status;
+}

@@ -1,0 +1,17 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// The BIOS keyboard service over the buffer in the BIOS data area.
+namespace pc {
+
+// Takes the next key word (scan code high, character low) without waiting;
+// false when the buffer is empty. Each key taken is traced.
+bool BiosReadKey(std::uint16_t& word);
+// The key text of a key word: the character, or NUL and the scan code for an
+// extended key (cursor keys, function keys).
+std::string KeyTextOf(std::uint16_t word);
+// Waits (handing the time to the host) until a key is there and takes it.
+std::uint16_t BiosWaitKey();
+
+}  // namespace pc

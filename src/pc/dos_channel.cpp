@@ -1,0 +1,129 @@
+#include "pc/dos_channel.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include "pc/dos_codes.h"
+
+namespace pc {
+
+namespace {
+
+constexpr char kCtrlZ = 26;
+
+int WriteErrorOf(int error) {
+  return (error == ENOSPC || error == EDQUOT || error == EFBIG) ? channel_error::kDiskFull
+                                                                : channel_error::kDeviceIoError;
+}
+
+}  // namespace
+
+DosChannel::DosChannel(HostFile file, ChannelMode mode, bool writable, int bufferBytes, std::int64_t position)
+    : file_(std::move(file)), mode_(mode), writable_(writable), position_(position) {
+  if (bufferBytes <= 0) bufferBytes = DosFileSystem::kDefaultChannelBuffer;
+  bufferBytes = std::min(bufferBytes, DosFileSystem::kMaxChannelBuffer);
+  if (Reads()) buffer_.resize(std::size_t(bufferBytes));
+}
+
+bool DosChannel::RefreshLength() {
+  std::int64_t length = file_.Length();
+  if (length < 0) return false;
+  if (length == length_) return true;
+  length_ = length;
+  dataEnd_ = length;
+  if (mode_ == ChannelMode::Input && length > 0) {
+    // Editors of the system end a text with Ctrl-Z; the text ends before it.
+    char last = 0;
+    HostIoResult read = file_.ReadAt(length - 1, &last, 1);
+    if (read.bytes == 1 && last == kCtrlZ) dataEnd_ = length - 1;
+  }
+  return true;
+}
+
+int DosChannel::Refill(std::int64_t at) {
+  if (buffer_.empty() || at < 0) return kEnd;
+  HostIoResult read = file_.ReadAt(at, buffer_.data(), buffer_.size());
+  bufferStart_ = at;
+  bufferFill_ = read.bytes;
+  if (read.bytes == 0) {
+    if (read.error != 0) return kFailed;
+    RefreshLength();
+    return kEnd;
+  }
+  if (!RefreshLength()) return kFailed;
+  // Files whose length the host does not tell (some kernel files say 0) still
+  // end no earlier than what was read.
+  if (length_ < at + std::int64_t(read.bytes)) {
+    length_ = at + std::int64_t(read.bytes);
+    dataEnd_ = length_;
+  }
+  if (at >= dataEnd_) return kEnd;
+  return static_cast<unsigned char>(buffer_[0]);
+}
+
+bool DosChannel::AtEnd() {
+  if (!Reads()) return true;
+  return ByteAt(position_) < 0;
+}
+
+int DosChannel::ReadLine(std::string& line) {
+  line.clear();
+  if (!Reads()) return channel_error::kBadFileMode;
+  int byte = ByteAt(position_);
+  if (byte == kFailed) return channel_error::kDeviceIoError;
+  if (byte == kEnd) return channel_error::kInputPastEnd;
+  for (;;) {
+    byte = ByteAt(position_);
+    if (byte == kFailed) return channel_error::kDeviceIoError;
+    if (byte == kEnd) break;
+    ++position_;
+    if (byte == '\r') {
+      if (ByteAt(position_) == '\n') ++position_;
+      break;
+    }
+    if (byte == '\n') break;
+    line.push_back(char(byte));
+  }
+  return 0;
+}
+
+int DosChannel::ReadBytes(int count, std::string& bytes) {
+  bytes.clear();
+  if (!Reads()) return channel_error::kBadFileMode;
+  if (count < 0) return channel_error::kIllegalFunctionCall;
+  while (bytes.size() < std::size_t(count)) {
+    int byte = ByteAt(position_);
+    if (byte == kFailed) return channel_error::kDeviceIoError;
+    if (byte == kEnd) return channel_error::kInputPastEnd;
+    std::int64_t available = std::min(bufferStart_ + std::int64_t(bufferFill_), dataEnd_) - position_;
+    std::int64_t take = std::min<std::int64_t>(available, std::int64_t(count) - std::int64_t(bytes.size()));
+    bytes.append(buffer_.data() + (position_ - bufferStart_), std::size_t(take));
+    position_ += take;
+  }
+  return 0;
+}
+
+int DosChannel::Write(const std::string& data) {
+  if (mode_ == ChannelMode::Input) return channel_error::kBadFileMode;
+  if (!writable_) return channel_error::kPathFileAccessError;
+  HostIoResult written = file_.WriteAt(position_, data.data(), data.size());
+  position_ += std::int64_t(written.bytes);
+  bufferFill_ = 0;  // what was buffered may just have been overwritten
+  if (written.error != 0) return WriteErrorOf(written.error);
+  return 0;
+}
+
+int DosChannel::Seek(std::int64_t position1Based) {
+  if (position1Based < 1) return channel_error::kBadRecordNumber;
+  position_ = position1Based - 1;
+  return 0;
+}
+
+std::int64_t DosChannel::Length() const {
+  std::int64_t length = file_.Length();
+  return length < 0 ? std::max<std::int64_t>(length_, 0) : length;
+}
+
+int DosChannel::Close() { return file_.Close() == 0 ? 0 : channel_error::kDeviceIoError; }
+
+}  // namespace pc

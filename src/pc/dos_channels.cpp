@@ -1,0 +1,170 @@
+// The numbered file channels of the program's language, on drive C:.
+#include <fcntl.h>
+
+#include <cerrno>
+
+#include "pc/dos_channel.h"
+#include "pc/dos_files.h"
+#include "pc/dos_names.h"
+
+namespace pc {
+
+namespace {
+
+int ChannelErrorOf(int error) {
+  switch (error) {
+    case ENOENT:
+      return channel_error::kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return channel_error::kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return channel_error::kTooManyFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+    case ETXTBSY:
+    case ENXIO:
+      return channel_error::kPathFileAccessError;
+    case ENOSPC:
+    case EDQUOT:
+      return channel_error::kDiskFull;
+    default:
+      return channel_error::kDeviceIoError;
+  }
+}
+
+}  // namespace
+
+DosChannel* DosFileSystem::ChannelAt(int channel) const {
+  if (channel < kFirstChannel || channel > kLastChannel) return nullptr;
+  return channels_[std::size_t(channel)].get();
+}
+
+bool DosFileSystem::OpenElsewhere(const std::string& hostPath, bool writing) const {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  if (!HostIdentity(hostPath, device, inode)) return false;
+  for (const auto& channel : channels_) {
+    std::uint64_t otherDevice = 0;
+    std::uint64_t otherInode = 0;
+    if (!channel || !channel->Identity(otherDevice, otherInode)) continue;
+    if (otherDevice == device && otherInode == inode && (writing || channel->Writes())) return true;
+  }
+  return false;
+}
+
+int DosFileSystem::OpenChannel(int channel, const std::string& name, ChannelMode mode, int bufferBytes) {
+  if (channel < kFirstChannel || channel > kLastChannel) return channel_error::kBadFileNumber;
+  if (channels_[std::size_t(channel)]) return channel_error::kFileAlreadyOpen;
+  Lookup lookup;
+  LookupStatus status = Resolve(name, lookup);
+  if (status == LookupStatus::kBadName) return channel_error::kBadFileName;
+  if (status == LookupStatus::kNoPath) return channel_error::kPathNotFound;
+  bool found = status == LookupStatus::kFound;
+  if (found && lookup.entry.isDirectory) return channel_error::kPathFileAccessError;
+  bool readOnly = found && !lookup.entry.isVirtual && (lookup.entry.attributes & dos_attribute::kReadOnly);
+  // Writing a built-in program's name makes a real file, which then wins.
+  bool creates = !found || lookup.entry.isVirtual;
+
+  int flags = O_RDONLY;
+  bool writable = true;
+  switch (mode) {
+    case ChannelMode::Input:
+      if (creates) return found ? channel_error::kPathFileAccessError : channel_error::kFileNotFound;
+      writable = false;
+      break;
+    case ChannelMode::Output:
+    case ChannelMode::Append:
+      if (readOnly) return channel_error::kPathFileAccessError;
+      flags = O_WRONLY | O_CREAT | (mode == ChannelMode::Output ? O_TRUNC : 0);
+      break;
+    case ChannelMode::Binary:
+      // A protected file is still read byte by byte (map pictures may be
+      // installed read-only); only writing it is refused.
+      writable = !readOnly;
+      flags = writable ? (O_RDWR | O_CREAT) : O_RDONLY;
+      break;
+  }
+  if (creates && !CanCreateOnHost(lookup.dosName)) return channel_error::kBadFileName;
+  if (!creates && OpenElsewhere(lookup.hostPath, writable)) return channel_error::kFileAlreadyOpen;
+
+  HostFile file;
+  if (int error = file.Open(lookup.hostPath, flags)) return ChannelErrorOf(error);
+  std::int64_t position = 0;
+  if (mode == ChannelMode::Append) {
+    position = file.Length();
+    if (position < 0) return channel_error::kDeviceIoError;
+  }
+  channels_[std::size_t(channel)] = std::make_unique<DosChannel>(std::move(file), mode, writable, bufferBytes, position);
+  return 0;
+}
+
+int DosFileSystem::CloseChannel(int channel) {
+  if (channel < kFirstChannel || channel > kLastChannel) return channel_error::kBadFileNumber;
+  auto& slot = channels_[std::size_t(channel)];
+  if (!slot) return 0;  // closing a closed channel is no error in the language
+  int result = slot->Close();
+  slot.reset();
+  return result;
+}
+
+void DosFileSystem::CloseAllChannels() {
+  for (int channel = kFirstChannel; channel <= kLastChannel; ++channel) CloseChannel(channel);
+}
+
+bool DosFileSystem::IsOpen(int channel) const { return ChannelAt(channel) != nullptr; }
+
+bool DosFileSystem::AtEnd(int channel) {
+  DosChannel* open = ChannelAt(channel);
+  return open == nullptr || open->AtEnd();
+}
+
+int DosFileSystem::ReadLine(int channel, std::string& line) {
+  DosChannel* open = ChannelAt(channel);
+  if (open == nullptr) {
+    line.clear();
+    return channel_error::kBadFileNumber;
+  }
+  return open->ReadLine(line);
+}
+
+int DosFileSystem::ReadBytes(int channel, int count, std::string& bytes) {
+  DosChannel* open = ChannelAt(channel);
+  if (open == nullptr) {
+    bytes.clear();
+    return channel_error::kBadFileNumber;
+  }
+  return open->ReadBytes(count, bytes);
+}
+
+int DosFileSystem::WriteText(int channel, const std::string& text) {
+  DosChannel* open = ChannelAt(channel);
+  return open == nullptr ? channel_error::kBadFileNumber : open->Write(text);
+}
+
+int DosFileSystem::WriteLine(int channel, const std::string& text) {
+  DosChannel* open = ChannelAt(channel);
+  // One write for the record and its ending, so that the record is whole or missing.
+  return open == nullptr ? channel_error::kBadFileNumber : open->Write(text + "\r\n");
+}
+
+int DosFileSystem::SeekChannel(int channel, std::int64_t position1Based) {
+  DosChannel* open = ChannelAt(channel);
+  return open == nullptr ? channel_error::kBadFileNumber : open->Seek(position1Based);
+}
+
+std::int64_t DosFileSystem::ChannelPosition(int channel) const {
+  DosChannel* open = ChannelAt(channel);
+  return open == nullptr ? 0 : open->Position();
+}
+
+std::int64_t DosFileSystem::ChannelLength(int channel) const {
+  DosChannel* open = ChannelAt(channel);
+  return open == nullptr ? 0 : open->Length();
+}
+
+}  // namespace pc

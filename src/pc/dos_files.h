@@ -1,0 +1,137 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pc/dos_codes.h"
+#include "pc/dos_host_io.h"
+
+namespace pc {
+
+class DosChannel;
+
+// One entry found by a directory search.
+struct DosDirEntry {
+  std::string name;  // 8.3 in capitals ("NAME.EXT"), at most 12 characters
+  std::uint8_t attributes = 0;
+  std::uint32_t size = 0;  // bytes
+};
+
+// A directory search in progress: every match is taken when the search starts,
+// so that a run over the entries repeats even while files are written.
+struct DosFind {
+  DosDirEntry current;
+  std::vector<DosDirEntry> matches;  // in the order the search returns them
+  std::size_t nextMatch = 0;
+};
+
+// How a numbered file channel of the program's language is opened.
+enum class ChannelMode { Input, Output, Append, Binary };
+
+// Drive C: as the program sees it: a host folder mounted as the current
+// directory, with DOS names, directory search, handles and numbered channels.
+// Every host failure comes back as an error number; nothing here throws or aborts.
+class DosFileSystem {
+ public:
+  static constexpr int kFirstChannel = 1;
+  static constexpr int kLastChannel = 15;
+  static constexpr int kFirstHandle = 5;  // 0 to 4 are the standard devices
+  static constexpr int kHandleCount = 15;
+  static constexpr int kDefaultChannelBuffer = 512;  // bytes
+  static constexpr int kMaxChannelBuffer = 32767;    // bytes
+
+  explicit DosFileSystem(std::string hostRoot);
+  ~DosFileSystem();
+  DosFileSystem(const DosFileSystem&) = delete;
+  DosFileSystem& operator=(const DosFileSystem&) = delete;
+
+  const std::string& hostRoot() const { return hostRoot_; }
+
+  // An entry of the top folder that exists only for directory searches (a
+  // built-in program); it is always read-only. A host file of that name wins.
+  void AddVirtualFile(const std::string& name, std::uint8_t attributes);
+
+  // Directory search: 0 and search.current filled, or 2 (nothing matches), 3
+  // (no such folder, or a pattern DOS refuses), 18 (no more entries). Normal
+  // files are always found; hidden, system and folders only with their bit in
+  // attributeMask; volume labels never.
+  int FindFirst(const std::string& pattern, std::uint8_t attributeMask, DosFind& search) const;
+  int FindNext(DosFind& search) const;
+
+  // The system's own handles. mode: 0 read, 1 write, 2 both. Results are 0 or
+  // DOS error numbers (dos_error). Transfers of fewer bytes than asked are not
+  // errors: `done` tells (0 at the end of the file; a short write means the
+  // disk is full). A write of 0 bytes sets the file's length to the position.
+  int OpenHandle(const std::string& name, int mode, int& handle);
+  int CreateHandle(const std::string& name, int& handle);  // creates or truncates, opened for both
+  int ReadHandle(int handle, void* buffer, int count, int& done);
+  int WriteHandle(int handle, const void* data, int count, int& done);
+  // origin 0 start, 1 current position, 2 end of file.
+  int SeekHandle(int handle, std::int64_t offset, int origin, std::int64_t& newPosition);
+  int CloseHandle(int handle);
+  void CloseAllHandles();
+
+  // Numbered channels 1 to 15 of the program's language. Results are 0 or
+  // the language's error numbers (channel_error). Everything written reaches
+  // the host system before the call returns.
+  int OpenChannel(int channel, const std::string& name, ChannelMode mode, int bufferBytes);
+  int CloseChannel(int channel);
+  void CloseAllChannels();
+  bool IsOpen(int channel) const;
+  // True past the last byte of an input or binary channel (a Ctrl-Z that ends
+  // an input file counts as its end), always for output, and for a channel
+  // that is not open, so that no read loop can run on without end.
+  bool AtEnd(int channel);
+  // The next line without its ending (CR, CR LF or a lone LF); 62 at the end.
+  int ReadLine(int channel, std::string& line);
+  // count bytes from the position; 62 (with the bytes there were) when the
+  // file ends first.
+  int ReadBytes(int channel, int count, std::string& bytes);
+  int WriteText(int channel, const std::string& text);
+  int WriteLine(int channel, const std::string& text);  // text and CR LF
+  // Moves to a byte position counted from 1; past the end is allowed.
+  int SeekChannel(int channel, std::int64_t position1Based);
+  // 1-based position of the next byte; 0 for a channel that is not open.
+  std::int64_t ChannelPosition(int channel) const;
+  // Bytes in the file; 0 for a channel that is not open.
+  std::int64_t ChannelLength(int channel) const;
+
+  // The host path a DOS name stands for (the path a new file would get when
+  // none exists); empty when the name is refused, its folder is missing, or
+  // it names a built-in program.
+  std::string HostPathOf(const std::string& dosName) const;
+
+ private:
+  enum class LookupStatus { kFound, kMissing, kBadName, kNoPath };
+  struct Lookup {
+    std::string hostPath;   // the entry, or where a new file of that name goes
+    std::string dosName;    // the final component in DOS form
+    HostEntry entry;        // valid when found
+    bool isVirtual = false;
+  };
+  struct HandleState {
+    HostFile file;
+    bool canRead = false;
+    bool canWrite = false;
+    std::int64_t position = 0;  // bytes from the start
+  };
+
+  // Lists one folder with the top folder's virtual files merged in.
+  int ListFolder(const std::string& hostFolder, bool isTop, std::vector<HostEntry>& entries) const;
+  // Walks the folders of a path; kNoPath when one is missing or refused.
+  LookupStatus FindFolder(const std::vector<std::string>& folders, std::string& hostFolder) const;
+  LookupStatus Resolve(const std::string& dosName, Lookup& lookup) const;
+  int OpenHostHandle(HostFile file, bool canRead, bool canWrite, int& handle);
+  HandleState* HandleAt(int handle);
+  DosChannel* ChannelAt(int channel) const;
+  bool OpenElsewhere(const std::string& hostPath, bool writing) const;
+
+  std::string hostRoot_;
+  std::vector<DosDirEntry> virtualFiles_;
+  std::array<std::unique_ptr<HandleState>, kHandleCount> handles_;
+  std::array<std::unique_ptr<DosChannel>, kLastChannel + 1> channels_;
+};
+
+}  // namespace pc

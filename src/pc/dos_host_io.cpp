@@ -1,0 +1,193 @@
+#include "pc/dos_host_io.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+
+#include "pc/dos_codes.h"
+#include "pc/dos_names.h"
+
+namespace pc {
+
+namespace {
+
+std::uint32_t DirectorySize(std::int64_t bytes) {
+  if (bytes < 0) return 0;
+  if (bytes > std::int64_t(std::numeric_limits<std::uint32_t>::max())) return std::numeric_limits<std::uint32_t>::max();
+  return std::uint32_t(bytes);
+}
+
+}  // namespace
+
+HostFile::~HostFile() { Close(); }
+
+HostFile::HostFile(HostFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+
+HostFile& HostFile::operator=(HostFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+int HostFile::Open(const std::string& hostPath, int flags) {
+  Close();
+  // O_NONBLOCK: a pipe that slipped in between the listing and the open must
+  // not stop the program; it is refused below anyway.
+  int fd = ::open(hostPath.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  if (fd < 0) return errno;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    int error = errno;
+    ::close(fd);
+    return error;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return S_ISDIR(info.st_mode) ? EISDIR : EACCES;
+  }
+  fd_ = fd;
+  return 0;
+}
+
+int HostFile::Close() {
+  if (fd_ < 0) return 0;
+  int result = ::close(fd_) == 0 ? 0 : errno;
+  fd_ = -1;
+  // The descriptor is gone even when close reports an error (Linux): a
+  // second close could hit a file opened meanwhile.
+  return result == EINTR ? 0 : result;
+}
+
+HostIoResult HostFile::ReadAt(std::int64_t position, void* buffer, std::size_t count) const {
+  HostIoResult result;
+  if (fd_ < 0) {
+    result.error = EBADF;
+    return result;
+  }
+  auto* bytes = static_cast<char*>(buffer);
+  while (result.bytes < count) {
+    ssize_t got = ::pread(fd_, bytes + result.bytes, count - result.bytes, off_t(position + std::int64_t(result.bytes)));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      result.error = errno;
+      break;
+    }
+    if (got == 0) break;  // end of the file
+    result.bytes += std::size_t(got);
+  }
+  return result;
+}
+
+HostIoResult HostFile::WriteAt(std::int64_t position, const void* data, std::size_t count) const {
+  HostIoResult result;
+  if (fd_ < 0) {
+    result.error = EBADF;
+    return result;
+  }
+  const auto* bytes = static_cast<const char*>(data);
+  while (result.bytes < count) {
+    ssize_t put = ::pwrite(fd_, bytes + result.bytes, count - result.bytes, off_t(position + std::int64_t(result.bytes)));
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      result.error = errno;
+      break;
+    }
+    if (put == 0) {
+      result.error = ENOSPC;
+      break;
+    }
+    result.bytes += std::size_t(put);
+  }
+  return result;
+}
+
+std::int64_t HostFile::Length() const {
+  struct stat info {};
+  if (fd_ < 0) {
+    errno = EBADF;
+    return -1;
+  }
+  if (::fstat(fd_, &info) != 0) return -1;
+  return std::int64_t(info.st_size);
+}
+
+int HostFile::Truncate(std::int64_t length) const {
+  if (fd_ < 0) return EBADF;
+  return ::ftruncate(fd_, off_t(length)) == 0 ? 0 : errno;
+}
+
+bool HostFile::Identity(std::uint64_t& device, std::uint64_t& inode) const {
+  struct stat info {};
+  if (fd_ < 0 || ::fstat(fd_, &info) != 0) return false;
+  device = std::uint64_t(info.st_dev);
+  inode = std::uint64_t(info.st_ino);
+  return true;
+}
+
+bool HostIdentity(const std::string& hostPath, std::uint64_t& device, std::uint64_t& inode) {
+  struct stat info {};
+  if (::stat(hostPath.c_str(), &info) != 0) return false;
+  device = std::uint64_t(info.st_dev);
+  inode = std::uint64_t(info.st_ino);
+  return true;
+}
+
+int ListHostFolder(const std::string& hostFolder, std::vector<HostEntry>& entries) {
+  entries.clear();
+  DIR* folder = ::opendir(hostFolder.c_str());
+  if (folder == nullptr) return errno;
+  for (;;) {
+    errno = 0;
+    dirent* item = ::readdir(folder);
+    if (item == nullptr) break;
+    std::string name = item->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat info {};
+    // Links are followed: a broken one, or one to a device or a pipe, is not a file DOS could open.
+    if (::stat((hostFolder + "/" + name).c_str(), &info) != 0) continue;
+    bool isDirectory = S_ISDIR(info.st_mode);
+    if (!isDirectory && !S_ISREG(info.st_mode)) continue;
+    HostEntry entry;
+    entry.hostName = name;
+    entry.isDirectory = isDirectory;
+    // Host conventions for what DOS keeps in attribute bits: a missing owner
+    // write bit protects a file (the bit, not access(2), so that it holds for
+    // every user, root included), a leading dot hides an entry.
+    if (isDirectory) {
+      entry.attributes = dos_attribute::kDirectory;
+    } else {
+      entry.attributes = dos_attribute::kArchive;
+      if ((info.st_mode & S_IWUSR) == 0) entry.attributes |= dos_attribute::kReadOnly;
+      entry.size = DirectorySize(std::int64_t(info.st_size));
+    }
+    // Host conventions for what DOS keeps in attribute bits: a leading dot
+    // hides a file, a missing owner write bit protects it (checked on the bit,
+    // not with access(2), so that it holds for every user).
+    if (name[0] == '.') entry.attributes |= dos_attribute::kHidden;
+    entries.push_back(std::move(entry));
+  }
+  int error = errno;
+  ::closedir(folder);
+  if (error != 0) {
+    entries.clear();
+    return error;
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const HostEntry& a, const HostEntry& b) { return a.hostName < b.hostName; });
+  std::vector<std::string> hostNames;
+  hostNames.reserve(entries.size());
+  for (const HostEntry& entry : entries) hostNames.push_back(entry.hostName);
+  std::vector<std::string> dosNames = AssignDosNames(hostNames);
+  for (std::size_t i = 0; i < entries.size(); ++i) entries[i].dosName = dosNames[i];
+  return 0;
+}
+
+}  // namespace pc

@@ -1,0 +1,65 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The host side of drive C:: folders and open files of the host, with every
+// failure returned as an errno value. Nothing here throws or aborts.
+namespace pc {
+
+// What a transfer did: the bytes moved and, when it stopped early, why.
+struct HostIoResult {
+  std::size_t bytes = 0;
+  int error = 0;  // errno, 0 when the whole request was done (or the end of the file was met)
+};
+
+// One open host file. Transfers name their position, so a file has no seek
+// state of its own to keep in step.
+class HostFile {
+ public:
+  HostFile() = default;
+  ~HostFile();
+  HostFile(HostFile&& other) noexcept;
+  HostFile& operator=(HostFile&& other) noexcept;
+  HostFile(const HostFile&) = delete;
+  HostFile& operator=(const HostFile&) = delete;
+
+  // Opens a regular file with open(2) flags; 0 or errno. Folders give EISDIR;
+  // devices, pipes and sockets are refused, so that nothing can block.
+  int Open(const std::string& hostPath, int flags);
+  bool IsOpen() const { return fd_ >= 0; }
+  // 0 or errno.
+  int Close();
+
+  HostIoResult ReadAt(std::int64_t position, void* buffer, std::size_t count) const;
+  HostIoResult WriteAt(std::int64_t position, const void* data, std::size_t count) const;
+  // The length in bytes, or -1 with errno set.
+  std::int64_t Length() const;
+  int Truncate(std::int64_t length) const;
+  // Device and inode: the same file opened twice has the same identity.
+  bool Identity(std::uint64_t& device, std::uint64_t& inode) const;
+
+ private:
+  int fd_ = -1;
+};
+
+// One entry of a host folder as DOS sees it.
+struct HostEntry {
+  std::string hostName;
+  std::string dosName;
+  std::uint8_t attributes = 0;
+  std::uint32_t size = 0;  // bytes, at most 4 GiB - 1 as a directory entry holds it
+  bool isDirectory = false;
+  bool isVirtual = false;  // shown by the DOS layer itself (a built-in program): no host file behind it
+};
+
+// The regular files and folders of a host folder, sorted by host name, each
+// with its DOS name and attributes; other kinds of entries and broken links are
+// left out. 0 or errno when the folder cannot be read.
+int ListHostFolder(const std::string& hostFolder, std::vector<HostEntry>& entries);
+
+// Identity of a host path without opening it; false when it cannot be read.
+bool HostIdentity(const std::string& hostPath, std::uint64_t& device, std::uint64_t& inode);
+
+}  // namespace pc

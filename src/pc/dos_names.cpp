@@ -1,0 +1,203 @@
+#include "pc/dos_names.h"
+
+#include <cstring>
+#include <set>
+
+namespace pc {
+
+namespace {
+
+constexpr std::size_t kNameLength = 8;
+constexpr std::size_t kExtensionLength = 3;
+
+bool IsAsciiNameCharacter(unsigned char c) { return c < 0x80 && IsDosNameCharacter(c); }
+
+// Fills one field of an FCB pattern; false for a character DOS refuses.
+bool FillPatternField(const std::string& part, char* field, std::size_t length) {
+  std::size_t at = 0;
+  for (char c : part) {
+    if (c == '*') {
+      while (at < length) field[at++] = '?';
+      return true;
+    }
+    if (c != '?' && !IsDosNameCharacter(static_cast<unsigned char>(c))) return false;
+    if (at < length) field[at++] = DosUpper(c);
+  }
+  return true;
+}
+
+// The stem of an alias: the characters DOS allows, in capitals; blanks and
+// dots are dropped, other characters become "_" (one for a run of bytes of a
+// UTF-8 character).
+std::string AliasStem(const std::string& source) {
+  std::string stem;
+  bool inHighRun = false;
+  for (char c : source) {
+    auto code = static_cast<unsigned char>(c);
+    if (code >= 0x80) {
+      if (!inHighRun) stem += '_';
+      inHighRun = true;
+      continue;
+    }
+    inHighRun = false;
+    if (c == '.' || c == ' ') continue;
+    stem += IsDosNameCharacter(code) ? DosUpper(c) : '_';
+  }
+  if (stem.empty()) stem = "_";
+  return stem;
+}
+
+std::string MakeAlias(const std::string& hostName, const std::set<std::string>& taken) {
+  std::size_t start = hostName.find_first_not_of('.');
+  std::string name = start == std::string::npos ? std::string() : hostName.substr(start);
+  std::string extension;
+  std::string stemSource = name;
+  std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos) {
+    std::string candidate = name.substr(dot + 1);
+    bool fits = !candidate.empty() && candidate.size() <= kExtensionLength;
+    for (char c : candidate) fits = fits && IsAsciiNameCharacter(static_cast<unsigned char>(c));
+    if (fits) {
+      extension = DosUpper(candidate);
+      stemSource = name.substr(0, dot);
+    }
+  }
+  std::string stem = AliasStem(stemSource);
+  for (unsigned number = 1;; ++number) {
+    std::string suffix = "~" + std::to_string(number);
+    std::string alias = stem.substr(0, kNameLength - suffix.size()) + suffix;
+    if (!extension.empty()) alias += "." + extension;
+    if (taken.count(alias) == 0) return alias;
+  }
+}
+
+}  // namespace
+
+char DosUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+
+std::string DosUpper(std::string text) {
+  for (char& c : text) c = DosUpper(c);
+  return text;
+}
+
+bool IsDosNameCharacter(unsigned char c) {
+  if (c < 33 || c == 127) return false;
+  if (c >= 0x80) return true;
+  return std::strchr("\"*+,./:;<=>?[\\]|", c) == nullptr;
+}
+
+bool NormalizeDosName(const std::string& component, std::string& normalized) {
+  std::size_t dot = component.find('.');
+  if (dot != std::string::npos && component.find('.', dot + 1) != std::string::npos) return false;
+  std::string name = component.substr(0, dot);
+  std::string extension = dot == std::string::npos ? std::string() : component.substr(dot + 1);
+  if (name.empty()) return false;
+  for (char c : name + extension) {
+    if (!IsDosNameCharacter(static_cast<unsigned char>(c))) return false;
+  }
+  if (name.size() > kNameLength) name.resize(kNameLength);
+  if (extension.size() > kExtensionLength) extension.resize(kExtensionLength);
+  normalized = DosUpper(name);
+  if (!extension.empty()) normalized += "." + DosUpper(extension);
+  return true;
+}
+
+bool FitsDosName(const std::string& hostName) {
+  std::size_t dot = hostName.find('.');
+  std::size_t nameLength = dot == std::string::npos ? hostName.size() : dot;
+  if (nameLength == 0 || nameLength > kNameLength) return false;
+  if (dot != std::string::npos) {
+    std::size_t extensionLength = hostName.size() - dot - 1;
+    if (extensionLength == 0 || extensionLength > kExtensionLength) return false;
+    if (hostName.find('.', dot + 1) != std::string::npos) return false;
+  }
+  for (std::size_t i = 0; i < hostName.size(); ++i) {
+    if (i != dot && !IsAsciiNameCharacter(static_cast<unsigned char>(hostName[i]))) return false;
+  }
+  return true;
+}
+
+bool CanCreateOnHost(const std::string& dosName) {
+  for (char c : dosName) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+DosPathStatus SplitDosPath(const std::string& path, DosPath& split) {
+  split = DosPath();
+  if (path.empty() || path.size() > kMaxDosPathLength) return DosPathStatus::kBadName;
+  std::string rest = path;
+  if (path.size() >= 2 && path[1] == ':') {
+    char drive = DosUpper(path[0]);
+    if (drive < 'A' || drive > 'Z') return DosPathStatus::kBadName;
+    if (drive != 'C') return DosPathStatus::kNoSuchDrive;
+    rest = path.substr(2);
+  }
+  std::vector<std::string> components;
+  std::size_t start = 0;
+  if (!rest.empty() && (rest[0] == '\\' || rest[0] == '/')) start = 1;  // from the top of drive C:
+  for (;;) {
+    std::size_t end = rest.find_first_of("\\/", start);
+    components.push_back(rest.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  for (const std::string& component : components) {
+    if (component.empty() || component == "..") return DosPathStatus::kBadName;
+  }
+  if (components.back() == ".") return DosPathStatus::kBadName;
+  split.last = components.back();
+  components.pop_back();
+  for (const std::string& component : components) {
+    if (component != ".") split.folders.push_back(component);
+  }
+  return DosPathStatus::kOk;
+}
+
+FcbName FcbNameOf(const std::string& dosName) {
+  FcbName fcb;
+  fcb.fill(' ');
+  std::size_t dot = dosName.find('.');
+  std::string name = dosName.substr(0, dot);
+  std::string extension = dot == std::string::npos ? std::string() : dosName.substr(dot + 1);
+  for (std::size_t i = 0; i < name.size() && i < kNameLength; ++i) fcb[i] = name[i];
+  for (std::size_t i = 0; i < extension.size() && i < kExtensionLength; ++i) fcb[kNameLength + i] = extension[i];
+  return fcb;
+}
+
+bool MakeFcbPattern(const std::string& pattern, FcbName& fcb) {
+  fcb.fill(' ');
+  std::size_t dot = pattern.find('.');
+  if (dot != std::string::npos && pattern.find('.', dot + 1) != std::string::npos) return false;
+  std::string name = pattern.substr(0, dot);
+  std::string extension = dot == std::string::npos ? std::string() : pattern.substr(dot + 1);
+  if (name.empty()) return false;
+  return FillPatternField(name, fcb.data(), kNameLength) &&
+         FillPatternField(extension, fcb.data() + kNameLength, kExtensionLength);
+}
+
+bool FcbMatches(const FcbName& pattern, const FcbName& name) {
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] != '?' && pattern[i] != name[i]) return false;
+  }
+  return true;
+}
+
+std::vector<std::string> AssignDosNames(const std::vector<std::string>& hostNames) {
+  std::vector<std::string> dosNames(hostNames.size());
+  std::set<std::string> taken;
+  for (std::size_t i = 0; i < hostNames.size(); ++i) {
+    if (!FitsDosName(hostNames[i])) continue;
+    std::string name = DosUpper(hostNames[i]);
+    if (taken.insert(name).second) dosNames[i] = name;
+  }
+  for (std::size_t i = 0; i < hostNames.size(); ++i) {
+    if (!dosNames[i].empty()) continue;
+    dosNames[i] = MakeAlias(hostNames[i], taken);
+    taken.insert(dosNames[i]);
+  }
+  return dosNames;
+}
+
+}  // namespace pc

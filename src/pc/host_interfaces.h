@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pc/time_units.h"
+
+namespace pc {
+
+// The passage of emulated time, supplied by the host: real (paced to the host
+// clock) or virtual (moved only when the program waits, so runs repeat exactly).
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual Cycles Now() = 0;
+  virtual bool IsVirtual() const = 0;
+  // Virtual clocks jump to `when`; real clocks ignore it (the frontend sleeps instead).
+  virtual void AdvanceTo(Cycles when) = 0;
+};
+
+// What the host shows and hears, and the input it collects.
+class Frontend {
+ public:
+  virtual ~Frontend() = default;
+  // A new 640x200 frame, one byte a pixel (0 dark, 1 lit).
+  virtual void Present(const std::vector<std::uint8_t>& pixels) = 0;
+  // The speaker: a square wave of `hertz` while `on`.
+  virtual void Speaker(bool on, double hertz) = 0;
+  // Hands over keys typed since the last call (BIOS key words: scan code high,
+  // character low) and whether the user asked to close the program.
+  virtual void PollInput(std::vector<std::uint16_t>& keys, bool& closeRequested) = 0;
+  // Sleeps until input arrives, Wake() is called, or `milliseconds` pass.
+  virtual void WaitForInput(int milliseconds) = 0;
+  // May be called from any thread, to end a WaitForInput early.
+  virtual void Wake() = 0;
+};
+
+// Something outside the program that changes the machine at times of its own:
+// a key script, a serial back end. The machine asks it when it next has work.
+class EventSource {
+ public:
+  virtual ~EventSource() = default;
+  // Earliest time at which Pump would change something, or UINT64_MAX for "unknown".
+  virtual Cycles NextDue(Cycles now) = 0;
+  virtual void Pump(Cycles now) = 0;
+};
+
+}  // namespace pc

@@ -1,0 +1,248 @@
+#include "pc/uart8250.h"
+
+#include <algorithm>
+
+#include "pc/pic8259.h"
+
+namespace pc {
+
+namespace {
+
+constexpr int kBitsPerByte = 10;  // start bit, eight data bits, stop bit: what a line carries at most
+
+}  // namespace
+
+Uart8250::Uart8250(std::uint16_t base, int irq, Clock& clock, Pic8259& pic, SerialBackEnd& backEnd)
+    : base_(base), irq_(irq), clock_(clock), pic_(pic), backEnd_(backEnd) {
+  reported_ = lineSettings();
+  backEnd_.SetLineSettings(reported_);
+  backEnd_.SetModemOutputs(false, false);
+  modemInputs_ = backEnd_.GetModemInputs();
+  receiveLineFreeAt_ = clock_.Now();
+}
+
+Uart8250::~Uart8250() {
+  if (lineHigh_) pic_.SetLine(irq_, false);
+}
+
+LineSettings Uart8250::lineSettings() const {
+  LineSettings settings;
+  settings.divisor = divisor() ? divisor() : 0x10000u;
+  settings.baud = int(kBitClockHz / settings.divisor);
+  settings.dataBits = (lineControl_ & 0x03) + 5;
+  settings.stopBits = (lineControl_ & 0x04) ? 2 : 1;
+  if (!(lineControl_ & 0x08)) {
+    settings.parity = 'N';
+  } else {
+    static constexpr char kParity[] = {'O', 'E', 'M', 'S'};  // by bits 4 (even) and 5 (stick)
+    settings.parity = kParity[(lineControl_ >> 4) & 0x03];
+  }
+  return settings;
+}
+
+Cycles Uart8250::ByteCycles() const {
+  std::uint64_t effective = divisor() ? divisor() : 0x10000u;
+  std::uint64_t cycles = (kBitsPerByte * effective * kTimerInputHz + kBitClockHz / 2) / kBitClockHz;
+  return std::max<Cycles>(cycles, 1);
+}
+
+std::uint8_t Uart8250::In(std::uint16_t port) {
+  Cycles now = clock_.Now();
+  Advance(now);
+  std::uint8_t value = 0xFF;
+  bool latch = (lineControl_ & kLineControlDivisorLatch) != 0;
+  switch (std::uint16_t(port - base_)) {
+    case kData: value = latch ? divisorLow_ : ReadReceiveBuffer(now); break;
+    case kInterruptEnable: value = latch ? divisorHigh_ : interruptEnable_; break;
+    case kInterruptId: value = ReadInterruptId(); break;
+    case kLineControl: value = lineControl_; break;
+    case kModemControl: value = modemControl_; break;
+    case kLineStatus: value = ReadLineStatus(); break;
+    case kModemStatus: value = ReadModemStatus(); break;
+    case kScratch: value = scratch_; break;
+    default: break;
+  }
+  UpdateInterruptLine();
+  return value;
+}
+
+void Uart8250::Out(std::uint16_t port, std::uint8_t value) {
+  Cycles now = clock_.Now();
+  Advance(now);
+  bool latch = (lineControl_ & kLineControlDivisorLatch) != 0;
+  switch (std::uint16_t(port - base_)) {
+    case kData:
+      if (latch) {
+        divisorLow_ = value;
+      } else {
+        WriteTransmitHolding(value, now);
+      }
+      break;
+    case kInterruptEnable:
+      if (latch) {
+        divisorHigh_ = value;
+      } else {
+        WriteInterruptEnable(value);
+      }
+      break;
+    case kLineControl: WriteLineControl(value); break;
+    case kModemControl: WriteModemControl(value); break;
+    case kScratch: scratch_ = value; break;
+    default: break;  // the identification and status registers are read-only
+  }
+  UpdateInterruptLine();
+}
+
+Cycles Uart8250::NextDue(Cycles now) {
+  Cycles due = SerialBackEnd::kNever;
+  if (shiftBusy_) due = shiftDoneAt_;
+  if (!receiveFull_) due = std::min(due, NextReceiveDue(now));
+  if (backEnd_.GetModemInputs() != modemInputs_) due = now;
+  return due;
+}
+
+void Uart8250::Pump(Cycles now) {
+  Advance(now);
+  SampleModemInputs();
+  UpdateInterruptLine();
+}
+
+Cycles Uart8250::NextReceiveDue(Cycles now) {
+  Cycles available = backEnd_.NextByteTime(now);
+  if (available == SerialBackEnd::kNever) {
+    // The line is idle now: a byte that turns up later starts no earlier.
+    receiveLineFreeAt_ = std::max(receiveLineFreeAt_, now);
+    return SerialBackEnd::kNever;
+  }
+  return std::max(available, receiveLineFreeAt_) + ByteCycles();
+}
+
+void Uart8250::Advance(Cycles now) {
+  while (shiftBusy_ && shiftDoneAt_ <= now) {
+    if (transmitHoldingFull_) {
+      backEnd_.Send(transmitHolding_);
+      transmitHoldingFull_ = false;
+      transmitEmptyPending_ = true;
+      shiftDoneAt_ += ByteCycles();
+    } else {
+      shiftBusy_ = false;
+    }
+  }
+  if (!receiveFull_) {
+    Cycles due = NextReceiveDue(now);
+    if (due <= now) {
+      receiveBuffer_ = backEnd_.TakeByte();
+      receiveFull_ = true;
+      receiveLineFreeAt_ = due;
+    }
+  }
+}
+
+std::uint8_t Uart8250::ReadReceiveBuffer(Cycles now) {
+  if (receiveFull_) {
+    receiveFull_ = false;
+    // After a byte was held up here, the one behind it has long been on its
+    // way and may follow at once; the one after that waits its full time.
+    Cycles byte = ByteCycles();
+    if (now > byte && now - byte > receiveLineFreeAt_) receiveLineFreeAt_ = now - byte;
+  }
+  return receiveBuffer_;
+}
+
+void Uart8250::WriteTransmitHolding(std::uint8_t value, Cycles now) {
+  if (!shiftBusy_) {
+    // The holding register passes the byte straight on to the idle shift register.
+    backEnd_.Send(value);
+    shiftBusy_ = true;
+    shiftDoneAt_ = now + ByteCycles();
+    transmitEmptyPending_ = true;
+    return;
+  }
+  // A byte written over one still waiting replaces it, as on the chip.
+  transmitHolding_ = value;
+  transmitHoldingFull_ = true;
+  transmitEmptyPending_ = false;
+}
+
+void Uart8250::WriteInterruptEnable(std::uint8_t value) {
+  value &= 0x0F;
+  // Enabling the transmitter interrupt while the holding register is empty
+  // asks for service at once.
+  if ((value & 0x02) && !(interruptEnable_ & 0x02) && !transmitHoldingFull_) transmitEmptyPending_ = true;
+  interruptEnable_ = value;
+}
+
+std::uint8_t Uart8250::PendingInterrupt() const {
+  // In order of priority. No line status condition ever arises: bytes are
+  // never overrun and the far end sends no breaks or framing errors.
+  if ((interruptEnable_ & 0x01) && receiveFull_) return 0x04;
+  if ((interruptEnable_ & 0x02) && transmitEmptyPending_) return 0x02;
+  if ((interruptEnable_ & 0x08) && modemDeltas_) return 0x00;
+  return 0x01;
+}
+
+std::uint8_t Uart8250::ReadInterruptId() {
+  std::uint8_t value = PendingInterrupt();
+  if (value == 0x02) transmitEmptyPending_ = false;
+  return value;
+}
+
+void Uart8250::WriteLineControl(std::uint8_t value) {
+  lineControl_ = value;
+  // While the divisor latch is open the settings are being changed; the far
+  // end hears of them once it is closed again.
+  if (!(value & kLineControlDivisorLatch)) ReportLineSettings();
+}
+
+void Uart8250::WriteModemControl(std::uint8_t value) {
+  value &= 0x1F;
+  std::uint8_t outputs = kModemControlDtr | kModemControlRts;
+  if ((value & outputs) != (modemControl_ & outputs)) {
+    backEnd_.SetModemOutputs((value & kModemControlDtr) != 0, (value & kModemControlRts) != 0);
+  }
+  modemControl_ = value;
+}
+
+std::uint8_t Uart8250::ReadLineStatus() const {
+  std::uint8_t value = 0;
+  if (receiveFull_) value |= kLineDataReady;
+  if (!transmitHoldingFull_) value |= kLineTransmitEmpty;
+  if (!transmitHoldingFull_ && !shiftBusy_) value |= kLineShiftEmpty;
+  return value;
+}
+
+std::uint8_t Uart8250::ReadModemStatus() {
+  SampleModemInputs();
+  std::uint8_t value = modemDeltas_;
+  if (modemInputs_.clearToSend) value |= kModemClearToSend;
+  if (modemInputs_.dataSetReady) value |= 0x20;
+  if (modemInputs_.ringIndicator) value |= 0x40;
+  if (modemInputs_.carrierDetect) value |= 0x80;
+  modemDeltas_ = 0;
+  return value;
+}
+
+void Uart8250::SampleModemInputs() {
+  ModemInputs inputs = backEnd_.GetModemInputs();
+  if (inputs.clearToSend != modemInputs_.clearToSend) modemDeltas_ |= 0x01;
+  if (inputs.dataSetReady != modemInputs_.dataSetReady) modemDeltas_ |= 0x02;
+  if (modemInputs_.ringIndicator && !inputs.ringIndicator) modemDeltas_ |= 0x04;
+  if (inputs.carrierDetect != modemInputs_.carrierDetect) modemDeltas_ |= 0x08;
+  modemInputs_ = inputs;
+}
+
+void Uart8250::UpdateInterruptLine() {
+  bool high = (modemControl_ & kModemControlOut2) && PendingInterrupt() != 0x01;
+  if (high == lineHigh_) return;
+  lineHigh_ = high;
+  pic_.SetLine(irq_, high);
+}
+
+void Uart8250::ReportLineSettings() {
+  LineSettings settings = lineSettings();
+  if (settings == reported_) return;
+  reported_ = settings;
+  backEnd_.SetLineSettings(settings);
+}
+
+}  // namespace pc

@@ -1,0 +1,70 @@
+#include "serial/com_driver_state.h"
+
+#include "pc/memory.h"
+#include "pc/ports.h"
+#include "pc/uart8250.h"
+#include "serial/com_driver.h"
+
+namespace {
+
+ComDriver driver;
+
+}  // namespace
+
+ComDriver& Driver() {
+  pc::Machine& machine = pc::Current();
+  if (driver.machine != machine.instance()) {
+    driver = ComDriver{};
+    driver.machine = machine.instance();
+    for (int slot = 1; slot <= kComSlotCount; ++slot) {
+      driver.interruptEntries[std::size_t(slot - 1)] = machine.RegisterHandler([slot] { ServeComInterrupt(slot); });
+    }
+  }
+  return driver;
+}
+
+ComSlot& CurrentSlot() {
+  ComDriver& state = Driver();
+  return state.slots[std::size_t(state.currentSlot - 1)];
+}
+
+ComSlot* OpenCurrentSlot() {
+  ComDriver& state = Driver();
+  state.lastError = 0;
+  ComSlot& slot = CurrentSlot();
+  if (!slot.openFlag) {
+    state.lastError = com_error::kBadFileNumber;
+    return nullptr;
+  }
+  return &slot;
+}
+
+std::uint16_t TickCount() {
+  pc::Machine& machine = pc::Current();
+  machine.Sync();
+  return machine.memory().Read16(pc::bios::kDataSegment, pc::bios::kTickCounter);
+}
+
+void LetInterruptsIn() { pc::Current().Sync(); }
+
+void ReleaseSender(ComSlot& slot) {
+  if (slot.handshakeMode == 0 || !slot.receivePaused || slot.count > slot.lowMark) return;
+  if (slot.handshakeMode == 1) {
+    pc::Out(slot.mcrPort, std::uint8_t(pc::In(slot.mcrPort) | pc::Uart8250::kModemControlRts));
+  } else if (slot.handshakeMode == 2) {
+    pc::Out(slot.sendPort, kXon);
+  }
+  slot.receivePaused = 0;
+}
+
+int ComLastError() { return Driver().lastError; }
+
+const ComSlot& ComSlotOf(int slotNumber) {
+  ComDriver& state = Driver();
+  if (slotNumber < 1 || slotNumber > kComSlotCount) slotNumber = state.currentSlot;
+  return state.slots[std::size_t(slotNumber - 1)];
+}
+
+int ComCurrentSlot() { return Driver().currentSlot; }
+
+const ComSettings& ComLastSettings() { return Driver().lastSettings; }

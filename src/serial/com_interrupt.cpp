@@ -1,0 +1,64 @@
+#include "pc/machine.h"
+#include "pc/ports.h"
+#include "pc/uart8250.h"
+#include "serial/com_driver_state.h"
+
+namespace {
+
+constexpr std::uint8_t kNoInterruptPending = 0x01;
+constexpr std::uint8_t kReceivedData = 0x04;  // IIR bits 0 to 2
+constexpr std::uint8_t kEndOfInterrupt = 0x20;
+constexpr std::uint16_t kMasterCommandPort = 0x20;
+constexpr std::uint16_t kSlaveCommandPort = 0xA0;
+
+// One byte from the receive buffer register into the ring buffer.
+void ReceiveByte(ComSlot& slot) {
+  std::uint8_t byte = pc::In(slot.receivePort);
+  if (slot.handshakeMode == 2) {
+    if (byte == kXoff) {
+      slot.transmitPaused = -1;
+      return;
+    }
+    if (byte == kXon && slot.transmitPaused) {
+      slot.transmitPaused = 0;
+      return;
+    }
+    slot.transmitPaused = 0;
+  }
+  if (slot.count >= slot.size) {
+    slot.overflowFlag = -1;
+    return;
+  }
+  pc::Current().memory().Write8(slot.buffer, slot.head, byte);
+  slot.head = std::uint16_t(slot.head + 1);
+  if (slot.head == slot.size) slot.head = 0;
+  slot.count = std::uint16_t(slot.count + 1);
+  if (slot.handshakeMode == 0 || slot.count <= slot.highMark) return;
+  // Asked again for every byte above the mark, in case the sender missed it.
+  slot.receivePaused = -1;
+  if (slot.handshakeMode == 2) {
+    // The handler never waits: XOFF goes out without looking at the transmitter.
+    pc::Out(slot.sendPort, kXoff);
+  } else if (slot.handshakeMode == 1) {
+    pc::Out(slot.mcrPort, std::uint8_t(pc::In(slot.mcrPort) & ~pc::Uart8250::kModemControlRts));
+  }
+}
+
+}  // namespace
+
+void ServeComInterrupt(int slotNumber) {
+  ComSlot& slot = Driver().slots[std::size_t(slotNumber - 1)];
+  if (slot.openFlag) {
+    std::uint8_t identification = pc::In(slot.iirPort);
+    // Modem status, transmitter empty and line status are never enabled;
+    // should one turn up, the UART is left as it is.
+    if (!(identification & kNoInterruptPending) && (identification & 0x07) == kReceivedData) {
+      // Take everything the UART holds, so that reception never waits for the program.
+      do {
+        ReceiveByte(slot);
+      } while (pc::In(slot.lsrPort) & pc::Uart8250::kLineDataReady);
+    }
+  }
+  if (slot.vector > 0x10) pc::Out(kSlaveCommandPort, kEndOfInterrupt);
+  pc::Out(kMasterCommandPort, kEndOfInterrupt);
+}

@@ -1,0 +1,11 @@
+#pragma once
+#include <string>
+
+// Lets the user choose one of pickItems 1..pickCount, 13 a page, by its letter;
+// "N" turns to the next page. Sets pickResult, or leaves it on Escape.
+void PickFromList();
+// Sorts pickItems 1..pickCount ascending first.
+void PickFromSortedList();
+
+// A key text with a to z taken to upper case (only those letters change).
+std::string UpperCaseKey(std::string key);

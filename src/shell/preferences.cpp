@@ -1,0 +1,124 @@
+#include "shell/preferences.h"
+
+#include <string>
+
+#include "maps/pointer_shapes.h"
+#include "maps/pointer_sprite.h"
+#include "pc/line_input.h"
+#include "pc/number_text.h"
+#include "pc/screen.h"
+#include "shell/list_picker.h"
+#include "shell/screen_routines.h"
+#include "shell/shared_state.h"
+#include "util/keyboard_timer.h"
+#include "util/text_routines.h"
+
+namespace {
+
+struct UnitsRow {
+  const char* pickerText;
+  const char* altitudeUnitName;
+  const char* distanceUnitName;
+  const char* speedUnitName;
+  double altitudeFactor;
+  double distanceFactor;
+  double speedFactor;
+};
+
+// Distances are computed in kilometres, speeds arrive in knots, place
+// altitudes are held in feet: each is multiplied by its factor for display.
+const UnitsRow kUnits[] = {
+    {"METRIC UNITS [M & KM & KMH]", "METER(S)", "KILOMETER(S)", "KMH", 0.3048, 1.0, 1.8518518518518516},
+    {"STATUTE UNITS [FT & M & MPH]", "FOOT/FEET", "MILE(S)", "MPH", 1.0, 0.6214, 1.1494252873563218},
+    {"NAUTICAL UNITS [FT & NM & KT]", "FOOT/FEET", "NAUTICAL MILE(S)", "KT ", 1.0, 0.54, 1.0},
+};
+
+const char* const kSentencePolicies[] = {
+    "ONLY $GPRMC",
+    "ONLY $GPGGA",
+    "$GPRMC IF POSSIBLE, ELSE $GPGGA",
+    "$GPGGA IF POSSIBLE, ELSE $GPRMC",
+};
+
+template <std::size_t N>
+void OfferPicker(const char* const (&texts)[N]) {
+  shared.pickCount = std::int16_t(N);
+  shared.pickItems.assign(N + 1, std::string());
+  for (std::size_t i = 0; i < N; ++i) shared.pickItems[i + 1] = texts[i];
+  shared.pickResult = 0;
+  PickFromList();
+  shared.pickItems.clear();
+}
+
+}  // namespace
+
+void ApplyUnitsMode(int unitsMode) {
+  if (unitsMode < 1 || unitsMode > 3) return;
+  const UnitsRow& row = kUnits[unitsMode - 1];
+  shared.unitsMode = std::int16_t(unitsMode);
+  shared.altitudeUnitName = row.altitudeUnitName;
+  shared.distanceUnitName = row.distanceUnitName;
+  shared.speedUnitName = row.speedUnitName;
+  shared.altitudeFactor = row.altitudeFactor;
+  shared.distanceFactor = row.distanceFactor;
+  shared.speedFactor = row.speedFactor;
+}
+
+void ToggleMapInversion() {
+  shared.mapInverted = std::int16_t(1 - shared.mapInverted);
+  // The pointer changes colour with the map so that it keeps its contrast.
+  shared.pointerColour = std::int16_t(1 - shared.pointerColour);
+  SetStatusLine(shared.mapInverted == 1 ? "MAP WILL BE INVERTED" : "MAP WILL NOT BE INVERTED");
+  ShowStatus();
+  shared.redrawMenu = -1;
+}
+
+void ChoosePointerShape() {
+  pc::SetScreenMode(pc::ScreenMode::Graphics640x200);
+  shared.pointerDrawColour = 1;
+  for (int k = 0; k <= 9; ++k) {
+    BuildPointerShape(shared.hotSpotColumn, shared.hotSpotRow, shared.pointerBitmap, k);
+    // Drawn from its top-left cell, each shape stands right of its letter.
+    shared.hotSpotColumn = 1;
+    shared.hotSpotRow = 1;
+    pc::WriteText(2 * k + 3, 12, std::string(1, char(65 + k)) + ".");
+    shared.pointerScreenX = 130;
+    shared.pointerScreenY = std::int16_t(16 * k + 16);
+    DrawPointerShape();
+  }
+  std::string key = UpperCaseKey(WaitForKey());
+  if (key != shared.keyEsc) {
+    shared.pointerShape = std::int16_t(Clamp(static_cast<unsigned char>(key[0]) - 65, 0, 9));
+  }
+  BuildPointerShape(shared.hotSpotColumn, shared.hotSpotRow, shared.pointerBitmap, shared.pointerShape);
+  pc::SetScreenMode(pc::ScreenMode::Text80x25);
+  shared.redrawMenu = -1;
+}
+
+void ToggleTraceOfTrip() {
+  shared.traceShown = std::int16_t(1 - shared.traceShown);
+  SetStatusLine(shared.traceShown == 1 ? "TRACE OF TRIP IS SHOWN" : "TRACE OF TRIP IS NOT SHOWN");
+  ShowStatus();
+  if (shared.traceShown == 1) {
+    std::string answer = pc::InputLine(25, 1, "RADIUS OF TRACE MARKER: ", pc::LineInputKind::kText);
+    // A line of blanks is as empty as no line: the radius stays.
+    if (!TrimBlanks(answer).empty()) {
+      // A text that is not a number has the value 0, which the clamp turns into 1.
+      shared.traceRadius = std::int16_t(Clamp(pc::RoundToInt16(pc::NumericValue(answer)), 1, 9));
+    }
+  }
+  shared.redrawMenu = -1;
+}
+
+void ChooseDisplayUnits() {
+  const char* const texts[] = {kUnits[0].pickerText, kUnits[1].pickerText, kUnits[2].pickerText};
+  OfferPicker(texts);
+  if (shared.pickResult > 0) ApplyUnitsMode(shared.pickResult);
+  shared.redrawMenu = -1;
+}
+
+void ChooseNmeaSentence() {
+  OfferPicker(kSentencePolicies);
+  if (shared.pickResult > 0) shared.sentencePolicy = shared.pickResult;
+  shared.redrawMenu = -1;
+}

@@ -1,0 +1,90 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The one record of every setting and current value of TERRIX. Start-up gives
+// each field its default; every subsystem reads and writes it directly.
+// Flags toggled by menus and keys use 0/1; state flags use -1 for yes, 0 for no.
+struct SharedState {
+  // --- start-up settings ---
+  std::int16_t fileBufferSize = 512;  // bytes; 16384 with "/L"
+  float pixelAspect = 0.41666667f;    // vertical over horizontal pixel scale of the 640x200 screen
+  std::string arrowShapeErase = "C0BD1L1U2L1E2F2L1D2L1BU2P0,0";
+  std::string arrowShapeDraw = "C1BD1L1U2L1E2F2L1D2L1BU2P1,1";
+  std::string keyLeft = std::string("\0K", 2);
+  std::string keyRight = std::string("\0M", 2);
+  std::string keyUp = std::string("\0H", 2);
+  std::string keyDown = std::string("\0P", 2);
+  std::string keyEnter = "\r";
+  std::string keyEsc = "\x1b";
+  std::string degreeSign = "\xf8";
+
+  // --- display units ---
+  std::int16_t unitsMode = 2;  // 1 metric, 2 statute, 3 nautical
+  std::string altitudeUnitName = "FOOT/FEET";
+  std::string distanceUnitName = "MILE(S)";
+  std::string speedUnitName = "MPH";
+  double altitudeFactor = 1.0;                 // times an altitude in feet
+  double distanceFactor = 0.6214;              // times a distance in kilometres
+  double speedFactor = 1.1494252873563218;     // times a speed in knots
+
+  // --- GPS input and logging ---
+  std::int16_t logSkipCount = 0;
+  std::int16_t logSkipCounter = 0;
+  std::string gpsPort = "COM1";
+  std::string mapFileName;
+  std::string calibrationFileName;
+  std::string logFileName;
+  std::string replayFileName;  // the file being replayed, kept apart from the log dialog's name
+  std::int16_t replayActive = 0;   // -1 while a log file is the source
+  std::int16_t loggingActive = 0;  // -1 while a log file is written
+  std::int16_t noteSeek = 0;       // 0 normal, -1 seek next note, -2 a note was just shown
+  std::int16_t sentencePolicy = 3;
+  std::int16_t replayDelay = 36;   // clock ticks per replayed record
+  std::int16_t timeoutCount = 0;   // consecutive serial time-outs
+  std::string noteText;
+
+  // --- map and pointer ---
+  std::int16_t gridShown = 0;
+  std::int16_t mapInverted = 0;
+  std::int16_t pointerColour = 0;
+  std::int16_t pointerShape = 5;
+  std::int16_t traceShown = 0;
+  std::int16_t traceRadius = 1;  // pixels, 1 to 9
+  std::string pointerBitmap;     // 225 cells, row by row; empty for no shape
+  std::int16_t hotSpotColumn = 1;
+  std::int16_t hotSpotRow = 1;
+  std::int16_t pointerScreenX = 0;  // screen pixel of the hot spot
+  std::int16_t pointerScreenY = 0;
+  std::int16_t pointerDrawColour = 1;
+  std::int16_t blinkPhase = 0;
+  std::vector<std::uint8_t> pointerSaveBuffer;  // the 15x15 block under the pointer
+  std::int16_t noBlink = 0;
+  std::int16_t cursorX = 0;  // map pixel of the position
+  std::int16_t cursorY = 0;
+  std::int16_t mapColumn = 1;      // map byte shown at the left screen edge (1-based)
+  std::int16_t mapLineOffset = 0;  // map pixel row shown on screen row 0
+  std::int16_t displayMode = 0;    // 0 map, 1 city, 2 airport, 3 coastlines
+  std::vector<std::int32_t> mapLineIndex;  // 1-based byte positions of picture lines
+
+  // --- menu and screen ---
+  std::string bottomMessage;
+  std::int16_t menuTop = 3;
+  std::int16_t menuColumn = 10;
+  std::int16_t macroActive = 0;  // -1 while a macro file is open
+  std::vector<std::string> pickItems;  // 0..pickCount; element 0 is not shown
+  std::int16_t pickCount = 0;
+  std::int16_t pickResult = 0;
+  std::vector<std::string> menuLines;  // 1..menuLineCount (element 0 unused)
+  std::int16_t menuLineCount = 21;
+  std::string statusLine = std::string("--> PLEASE WAIT ...").append(51, ' ');
+  std::int16_t markedRow = 0;
+  std::int16_t markRow = 0;
+  std::int16_t redrawMenu = 0;
+};
+
+extern SharedState shared;
+
+// Assigns a message to the status line, cut or padded to its 70 characters.
+void SetStatusLine(const std::string& text);

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "pc/command_interpreter.h"
+#include "pc/dos_files.h"
+#include "pc/dos_test_folder.h"
+#include "pc/text_viewer.h"
+
+namespace {
+
+using dos_testing::TestFolder;
+
+constexpr std::uint16_t kEscape = 0x011B;
+constexpr std::uint16_t kSpace = 0x3920;
+constexpr std::uint16_t kEnter = 0x1C0D;
+constexpr std::uint16_t kLetterB = 0x3062;
+constexpr std::uint16_t kLetterQ = 0x1051;
+constexpr std::uint16_t kPageDown = 0x5100;
+constexpr std::uint16_t kPageUp = 0x4900;
+constexpr std::uint16_t kCursorDown = 0x50E0;  // grey cursor block of an enhanced keyboard
+constexpr std::uint16_t kCursorUp = 0x4800;
+constexpr std::uint16_t kHome = 0x4700;
+constexpr std::uint16_t kEnd = 0x4F00;
+constexpr std::uint16_t kLetterX = 0x2D78;
+
+// A text screen that keeps its 25 rows and hands out scripted keys; when the
+// script runs dry it answers Escape, so that no test can hang.
+class RecordingScreen : public pc::ViewerScreen {
+ public:
+  RecordingScreen() { Clear(); }
+  void Clear() override {
+    rows.assign(25, std::string(80, ' '));
+    ++clears;
+  }
+  void WriteText(int row, int col, const std::string& text) override {
+    ASSERT_GE(row, 1);
+    ASSERT_LE(row, 25);
+    ASSERT_GE(col, 1);
+    ASSERT_LE(col - 1 + int(text.size()), 80) << text;
+    rows[std::size_t(row - 1)].replace(std::size_t(col - 1), text.size(), text);
+  }
+  std::uint16_t WaitKey() override {
+    if (keys.empty()) {
+      ++keysAfterScript;
+      return kEscape;
+    }
+    std::uint16_t key = keys.front();
+    keys.pop_front();
+    return key;
+  }
+  std::string Row(int row) const {
+    std::string text = rows[std::size_t(row - 1)];
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+  }
+
+  std::vector<std::string> rows;
+  std::deque<std::uint16_t> keys;
+  int clears = 0;
+  int keysAfterScript = 0;
+};
+
+TEST(ViewerLines, EndingsTabsAndCuts) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"A\r\nB\r\n", {"A", "B"}},
+      {"A\rB\nC", {"A", "B", "C"}},
+      {"\tX", {"        X"}},
+      {"AB\tC\tD", {"AB      C       D"}},
+      {"TEXT\r\n\x1aGARBAGE", {"TEXT"}},
+      {std::string(100, 'W'), {std::string(80, 'W')}},
+      {"", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pc::ViewerLines(c.text), c.lines) << testing::PrintToString(c.text);
+}
+
+class TextViewerTest : public ::testing::Test {
+ protected:
+  void WriteNumberedLines(const std::string& name, int count) {
+    std::string text;
+    for (int i = 1; i <= count; ++i) text += "LINE " + std::to_string(i) + "\r\n";
+    folder.Write(name, text);
+  }
+  TestFolder folder;
+  pc::DosFileSystem dos{folder.path};
+  RecordingScreen screen;
+};
+
+// Notes row 1 and the status row each time a key is asked for.
+class PagingScreen : public RecordingScreen {
+ public:
+  std::uint16_t WaitKey() override {
+    shown.push_back(Row(1) + " | " + Row(25));
+    return RecordingScreen::WaitKey();
+  }
+  std::vector<std::string> shown;
+};
+
+TEST_F(TextViewerTest, PagesForwardBackAndToTheEnds) {
+  WriteNumberedLines("TERRIX.HLP", 50);
+  PagingScreen paging;
+  paging.keys = {kSpace,   kEnter,    kSpace,  kLetterB, kPageUp, kPageDown, kCursorDown,
+                 kCursorUp, kEnd,     kHome,   kLetterX, kLetterQ};
+  EXPECT_EQ(pc::ViewTextFile(dos, "TERRIX.HLP", paging), 0);
+  const std::string status = "  SPACE=NEXT  B=BACK  ESC=QUIT";
+  const std::string page1 = "LINE 1 | TERRIX.HLP  PAGE 1/3" + status;
+  const std::string page2 = "LINE 25 | TERRIX.HLP  PAGE 2/3" + status;
+  const std::string page3 = "LINE 49 | TERRIX.HLP  PAGE 3/3" + status;
+  EXPECT_EQ(paging.shown, (std::vector<std::string>{
+                              page1,  // before Space
+                              page2,  // before Enter
+                              page3,  // before Space: already the last page
+                              page3,  // before B
+                              page2,  // before PgUp
+                              page1,  // before PgDn
+                              page2,  // before cursor down
+                              page3,  // before cursor up
+                              page2,  // before End
+                              page3,  // before Home
+                              page1,  // before X: no command
+                              page1,  // before Q
+                          }));
+  EXPECT_EQ(paging.keysAfterScript, 0);
+  EXPECT_EQ(paging.Row(2), "LINE 2");
+  EXPECT_EQ(paging.Row(24), "LINE 24");
+}
+
+TEST_F(TextViewerTest, LastPageShowsOnlyWhatIsLeft) {
+  WriteNumberedLines("SHORT.TXT", 25);
+  screen.keys = {kEnd, kEscape};
+  EXPECT_EQ(pc::ViewTextFile(dos, "short.txt", screen), 0);
+  EXPECT_EQ(screen.Row(1), "LINE 25");
+  EXPECT_EQ(screen.Row(2), "");
+  EXPECT_EQ(screen.Row(25), "SHORT.TXT  PAGE 2/2  SPACE=NEXT  B=BACK  ESC=QUIT");
+}
+
+TEST_F(TextViewerTest, EmptyFileIsOnePage) {
+  folder.Write("EMPTY.TXT", "");
+  screen.keys = {kSpace, kEscape};
+  EXPECT_EQ(pc::ViewTextFile(dos, "EMPTY.TXT", screen), 0);
+  EXPECT_EQ(screen.Row(25), "EMPTY.TXT  PAGE 1/1  SPACE=NEXT  B=BACK  ESC=QUIT");
+}
+
+TEST_F(TextViewerTest, MissingFileShowsNothing) {
+  int clearsBefore = screen.clears;
+  EXPECT_EQ(pc::ViewTextFile(dos, "NONE.HLP", screen), pc::dos_error::kFileNotFound);
+  EXPECT_EQ(screen.clears, clearsBefore);
+  EXPECT_EQ(screen.keysAfterScript, 0);
+}
+
+TEST_F(TextViewerTest, CommandInterpreterKnowsOnlyTheViewer) {
+  WriteNumberedLines("TERRIX.HLP", 3);
+  struct Case {
+    const char* commandLine;
+    int result;
+  };
+  const Case cases[] = {
+      {"READ TERRIX.HLP", 0},
+      {"  read.com   terrix.hlp", 0},
+      {"C:\\READ.COM TERRIX.HLP", 0},
+      {"READ", 1},
+      {"READ NONE.HLP", pc::dos_error::kFileNotFound},
+      {"DIR", pc::kBadCommand},
+      {"READER TERRIX.HLP", pc::kBadCommand},
+      {"", pc::kBadCommand},
+  };
+  for (const Case& c : cases) {
+    RecordingScreen viewer;
+    viewer.keys = {kEscape};
+    EXPECT_EQ(pc::RunCommandLine(c.commandLine, dos, viewer), c.result) << c.commandLine;
+    if (c.result == 0) {
+      EXPECT_EQ(viewer.Row(3), "LINE 3") << c.commandLine;
+    }
+    EXPECT_EQ(viewer.keysAfterScript, 0) << c.commandLine;
+  }
+}
+
+}  // namespace

@@ -19,7 +19,7 @@
 
 namespace {
 
-const char kUsage[] = "make-logo OUT     draw the start-up logo and write it (640x175) to OUT";
+const char kUsage[] = "make-logo OUT";
 
 constexpr int kLogoWidth = 640;   // pixels
 constexpr int kLogoHeight = 175;  // pixels: the rows above the three text lines

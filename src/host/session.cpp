@@ -10,6 +10,7 @@
 #include "host/key_script.h"
 #include "host/png_image.h"
 #include "host/psf_font.h"
+#include "host/scheduled_screenshots.h"
 #include "host/sdl_frontend.h"
 #include "pc/cga.h"
 #include "pc/dos_files.h"
@@ -78,6 +79,7 @@ bool ReadEnvironment(SessionOptions& options, std::string& error) {
   }
   options.keysFile = Environment("TERRIX_KEYS");
   options.screenshotPath = Environment("TERRIX_SCREENSHOT");
+  options.snapshots = Environment("TERRIX_SNAPSHOTS");
   options.screenTextPath = Environment("TERRIX_SCREENTEXT");
   options.tracePath = Environment("TERRIX_TRACE");
   options.fontPath = Environment("TERRIX_FONT");
@@ -127,6 +129,17 @@ SessionResult RunSession(const SessionOptions& options, const ProgramEntry& prog
   }
   KeyScript script(machine, std::move(keys));
   if (scripted) machine.SetKeyFeeder(&script);
+  ScheduledScreenshots screenshots(machine);
+  std::vector<ScheduledScreenshots::Shot> shots;
+  if (!options.snapshots.empty()) {
+    if (ScheduledScreenshots::Parse(options.snapshots, shots, error)) {
+      screenshots.SetShots(std::move(shots));
+      machine.AddEventSource(&screenshots);
+    } else if (result.error.empty()) {
+      result.status = 2;
+      result.error = error;
+    }
+  }
 
   if (result.error.empty()) {
     try {
@@ -149,6 +162,7 @@ SessionResult RunSession(const SessionOptions& options, const ProgramEntry& prog
   }
   if (options.printTextScreen && result.status == 0) PrintTextScreen(result.textRows);
   machine.SetKeyFeeder(nullptr);
+  machine.RemoveEventSource(&screenshots);
   pc::SetCurrent(nullptr);
   return result;
 }

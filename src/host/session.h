@@ -20,6 +20,7 @@ struct SessionOptions {
   std::string keysFile;        // a key script file
   std::string keysText;        // or the script itself
   std::string screenshotPath;  // PNG of the screen at the end
+  std::string snapshots;       // "TICK:FILE.png,...": screenshots at ticks of the run
   std::string screenTextPath;  // the 25 text rows at the end, UTF-8
   std::string tracePath;       // one line per thing shown or played
   std::string fontPath;        // PSF console font; empty: look for one
@@ -40,7 +41,7 @@ using ProgramEntry = std::function<void(const std::string& commandLine)>;
 SessionResult RunSession(const SessionOptions& options, const ProgramEntry& program);
 
 // Reads TERRIX_VIDEO, TERRIX_CLOCK, TERRIX_KEYS, TERRIX_SCREENSHOT,
-// TERRIX_SCREENTEXT, TERRIX_TRACE and TERRIX_FONT; false with a message on a bad value.
+// TERRIX_SCREENTEXT, TERRIX_SNAPSHOTS, TERRIX_TRACE and TERRIX_FONT; false with a message on a bad value.
 bool ReadEnvironment(SessionOptions& options, std::string& error);
 
 }  // namespace host

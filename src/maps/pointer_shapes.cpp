@@ -10,8 +10,8 @@ struct PointerShape {
   std::array<const char*, kPointerSide> rows;
 };
 
-// The shapes are drawn so that the hot spot sits where the eye expects the
-// position: the tip of an arrow, the centre of a cross or ring.
+// Fifteen row texts per shape, top row first, and the cell that marks the
+// position: the tip of an arrow, the middle of a block or a symbol.
 constexpr std::array<PointerShape, kLastPointerShape + 1> kShapes = {{
     // Shape 0: user shape
     {5, 5,

@@ -14,19 +14,16 @@ bool BiosReadKey(std::uint16_t& word) {
     if (machine.KeyboardEmpty()) return false;
   }
   Memory& memory = machine.memory();
-  std::uint16_t start = memory.Read16(kDataSegment, kKeyboardBufferStart);
-  std::uint16_t limit = memory.Read16(kDataSegment, kKeyboardBufferLimit);
-  if (start < kKeyboardBuffer || limit > kKeyboardBufferEnd || start >= limit) {
-    start = kKeyboardBuffer;
-    limit = kKeyboardBufferEnd;
-  }
+  std::uint16_t start = 0;
+  std::uint16_t limit = 0;
+  machine.KeyboardBufferBounds(start, limit);
   std::uint16_t head = memory.Read16(kDataSegment, kKeyboardHead);
   if (head < start || head >= limit) head = start;  // a buffer pointer the program broke
   word = memory.Read16(kDataSegment, head);
   head = std::uint16_t(head + 2);
   if (head >= limit) head = start;
   memory.Write16(kDataSegment, kKeyboardHead, head);
-  machine.trace().Key(machine.Ticks(), KeyTextOf(word));
+  machine.trace().Key(machine.RunTicks(), KeyTextOf(word));
   return true;
 }
 

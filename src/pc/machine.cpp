@@ -35,7 +35,7 @@ constexpr Cycles kVirtualPollCost = kCyclesPerTick / 64;
 constexpr int kMaxDeliveriesPerSync = 64;
 
 std::uint64_t TimeOfDayTicks(const Clock& clock) {
-  if (clock.IsVirtual()) return 786486;  // 12:00:00, so that scripted runs repeat
+  if (clock.IsVirtual()) return 786522;  // 12:00:00, so that scripted runs repeat
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
@@ -86,7 +86,7 @@ Machine::Machine(Clock& clock, Frontend& frontend, const std::string& rootFolder
 
   timerSpeaker_->SetListener([this](bool on, double hertz, std::uint16_t divisor) {
     frontend_.Speaker(on, hertz);
-    std::uint32_t tick = Ticks();
+    std::uint32_t tick = RunTicks();
     if (toneOn_) {
       trace_->Tone(toneStartTick_, toneHertz_, tick - toneStartTick_);
     }
@@ -187,14 +187,21 @@ void Machine::KeyboardFoundEmpty() {
   if (keyFeeder_ && KeyboardEmpty()) keyFeeder_->TypeNextKey(clock_.Now());
 }
 
-bool Machine::PushKey(std::uint16_t word) {
+void Machine::KeyboardBufferBounds(std::uint16_t& start, std::uint16_t& limit) const {
   using namespace bios;
-  std::uint16_t start = memory_.Read16(kDataSegment, kKeyboardBufferStart);
-  std::uint16_t limit = memory_.Read16(kDataSegment, kKeyboardBufferLimit);
-  if (start < kKeyboardBuffer || limit > kKeyboardBufferEnd || start >= limit) {
+  start = memory_.Read16(kDataSegment, kKeyboardBufferStart);
+  limit = memory_.Read16(kDataSegment, kKeyboardBufferLimit);
+  if (start < kKeyboardBuffer || limit > kKeyboardBufferEnd || start >= limit || (limit - start) % 2) {
     start = kKeyboardBuffer;
     limit = kKeyboardBufferEnd;
   }
+}
+
+bool Machine::PushKey(std::uint16_t word) {
+  using namespace bios;
+  std::uint16_t start = 0;
+  std::uint16_t limit = 0;
+  KeyboardBufferBounds(start, limit);
   std::uint16_t head = memory_.Read16(kDataSegment, kKeyboardHead);
   std::uint16_t tail = memory_.Read16(kDataSegment, kKeyboardTail);
   std::uint16_t next = std::uint16_t(tail + 2);
@@ -264,7 +271,7 @@ void Machine::RunExitRoutines() {
     routine();
   }
   if (toneOn_) {
-    trace_->Tone(toneStartTick_, toneHertz_, Ticks() - toneStartTick_);
+    trace_->Tone(toneStartTick_, toneHertz_, RunTicks() - toneStartTick_);
     toneOn_ = false;
   }
   frontend_.Speaker(false, 0);

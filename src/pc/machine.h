@@ -73,7 +73,10 @@ class Machine {
   // event (sleeping on a real clock, jumping on a virtual one).
   void WaitForEvent();
   Cycles Now() { return clock_.Now(); }
+  // The BIOS tick counter (time of day).
   std::uint32_t Ticks() const;
+  // Clock ticks since the machine started: what traces and scripts count.
+  std::uint32_t RunTicks() { return std::uint32_t(CyclesToTicks(clock_.Now())); }
 
   // Interrupt flag and delivery.
   void DisableInterrupts() { interruptsEnabled_ = false; }
@@ -94,6 +97,9 @@ class Machine {
   // a scripted key may be typed now.
   void KeyboardFoundEmpty();
   bool KeyboardEmpty() const;
+  // The keyboard buffer's first offset and the offset just past it, as the
+  // BIOS data area gives them (the standard place if those words are broken).
+  void KeyboardBufferBounds(std::uint16_t& start, std::uint16_t& limit) const;
   // The program waits for a key and found none: like WaitForEvent, but a
   // scripted run whose keys are used up ends here (status kScriptExhaustedStatus).
   void IdleUntilKey();

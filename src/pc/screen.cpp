@@ -9,7 +9,7 @@ void SetScreenMode(ScreenMode mode) {
   Machine& machine = Current();
   machine.Sync();
   machine.cga().SetMode(mode);
-  machine.trace().Mode(machine.Ticks(), mode == ScreenMode::Graphics640x200);
+  machine.trace().Mode(machine.RunTicks(), mode == ScreenMode::Graphics640x200);
 }
 
 ScreenMode CurrentScreenMode() { return Current().cga().mode(); }
@@ -18,14 +18,14 @@ void ClearScreen() {
   Machine& machine = Current();
   machine.Sync();
   machine.cga().Clear();
-  machine.trace().Clear(machine.Ticks());
+  machine.trace().Clear(machine.RunTicks());
 }
 
 void WriteText(int row, int column, const std::string& pcText) {
   Machine& machine = Current();
   machine.Sync();
   machine.cga().WriteText(row, column, pcText);
-  machine.trace().Text(machine.Ticks(), row, column, pcText);
+  machine.trace().Text(machine.RunTicks(), row, column, pcText);
 }
 
 }  // namespace pc

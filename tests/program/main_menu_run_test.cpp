@@ -129,3 +129,38 @@ TEST_F(MainMenuRun, MissingOrUnreadableDatabasesCountZero) {
 }
 
 }  // namespace
+
+namespace {
+
+using program_testing::ProgramRun;
+
+class LogoRun : public ProgramRun {};
+
+TEST_F(LogoRun, LogoWithContactLineThenPleaseWaitOverIt) {
+  CopyDemo("LOGO.SYS");
+  Run("", "", "40:" + (folder_ / "logo.png").string());
+  ExpectShotMatchesGolden("logo", "logo.png");
+  ASSERT_GE(Trace().size(), 4u);
+  EXPECT_EQ(Trace()[0], "0 mode graphics");
+  EXPECT_EQ(Trace()[1], "0 text 24 73 12:00:00");
+  EXPECT_EQ(Trace()[2], std::string("0 text 25 1 ") + kMakerContactLine);
+  // Four seconds later, without "/N" and without a macro file, the status
+  // text is written over the contact line while the screen is still graphics.
+  EXPECT_EQ(Trace()[3], "72 text 25 1 --> PLEASE WAIT ..." + std::string(51, ' '));
+  EXPECT_EQ(Trace()[4], "72 mode text");
+}
+
+TEST_F(LogoRun, WithoutLogoTheScreenIsLeftAsItWas) {
+  Run("");
+  ASSERT_GE(Trace().size(), 2u);
+  EXPECT_EQ(Trace()[0], "0 text 25 1 --> PLEASE WAIT ..." + std::string(51, ' '));
+  EXPECT_EQ(Trace()[1], "0 mode text");
+}
+
+TEST_F(LogoRun, SwitchNClearsTheBottomRowAfterTheLogo) {
+  CopyDemo("LOGO.SYS");
+  Run("", "/N");
+  EXPECT_EQ(Trace()[3], "72 text 25 1 " + std::string(80, ' '));
+}
+
+}  // namespace

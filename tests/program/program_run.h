@@ -50,7 +50,8 @@ class ProgramRun : public ::testing::Test {
   }
 
   // Runs TERRIX with this key script and command line.
-  host::SessionResult Run(const std::string& keys, const std::string& commandLine = "") {
+  host::SessionResult Run(const std::string& keys, const std::string& commandLine = "",
+                          const std::string& snapshots = "") {
     host::SessionOptions options;
     options.folder = folder_.string();
     options.commandLine = commandLine;
@@ -58,6 +59,7 @@ class ProgramRun : public ::testing::Test {
     options.virtualClock = true;
     options.keysText = keys.empty() ? std::string("\\[0]") : keys;
     options.tracePath = (folder_ / "trace.txt").string();
+    options.snapshots = snapshots;
     result_ = host::RunSession(options, [](const std::string& line) { RunTerrix(line); });
     std::ifstream trace(options.tracePath);
     trace_.clear();
@@ -100,18 +102,26 @@ class ProgramRun : public ::testing::Test {
   // Compares the final screen with a reviewed golden image: a missing golden
   // is written (and the test fails, to be looked at); a mismatch writes
   // NAME-ACTUAL.png beside it.
-  void ExpectScreenMatchesGolden(const std::string& name) const {
+  void ExpectScreenMatchesGolden(const std::string& name) const { ExpectMatchesGolden(name, result_.pixels); }
+  // The same for a screenshot the run wrote.
+  void ExpectShotMatchesGolden(const std::string& name, const std::string& shotFile) const {
+    std::vector<std::uint8_t> pixels;
+    int width = 0, height = 0;
+    ASSERT_TRUE(host::ReadPng((folder_ / shotFile).string(), pixels, width, height)) << shotFile;
+    ExpectMatchesGolden(name, pixels);
+  }
+  void ExpectMatchesGolden(const std::string& name, const std::vector<std::uint8_t>& pixels) const {
     std::filesystem::path golden = GoldenFolder() / (name + ".png");
     std::filesystem::path actual = GoldenFolder() / (name + "-ACTUAL.png");
     std::vector<std::uint8_t> expected;
     int width = 0, height = 0;
     if (!host::ReadPng(golden.string(), expected, width, height)) {
-      host::WritePng(golden.string(), result_.pixels, 640, 200);
+      host::WritePng(golden.string(), pixels, 640, 200);
       ADD_FAILURE() << "no golden screen " << golden << ": written from this run, look at it";
       return;
     }
-    if (width != 640 || height != 200 || expected != result_.pixels) {
-      host::WritePng(actual.string(), result_.pixels, 640, 200);
+    if (width != 640 || height != 200 || expected != pixels) {
+      host::WritePng(actual.string(), pixels, 640, 200);
       ADD_FAILURE() << "screen differs from " << golden << "; see " << actual;
     } else {
       std::filesystem::remove(actual);

@@ -1,0 +1,61 @@
+#include "pc/machine.h"
+#include "pc/ports.h"
+#include "pc/uart8250.h"
+#include "serial/com_driver.h"
+#include "serial/com_driver_state.h"
+
+namespace {
+
+using pc::Uart8250;
+
+// Waits until ready() holds, handing each idle moment to the machine; false
+// once kSendTimeoutTicks have passed since start.
+template <typename Ready>
+bool WaitUntil(std::uint16_t start, Ready ready) {
+  for (;;) {
+    if (ready()) return true;
+    if (std::uint16_t(TickCount() - start) >= kSendTimeoutTicks) return false;
+    pc::Current().WaitForEvent();
+  }
+}
+
+void SetModemControlBit(int flag, std::uint8_t bit) {
+  ComSlot* slot = OpenCurrentSlot();
+  if (!slot) return;
+  std::uint8_t mcr = pc::In(slot->mcrPort);
+  pc::Out(slot->mcrPort, std::uint8_t(flag ? (mcr | bit) : (mcr & ~bit)));
+}
+
+}  // namespace
+
+int ComWrite(const std::string& text) {
+  ComSlot* slot = OpenCurrentSlot();
+  if (!slot) return 0;
+  if (text.empty()) return 1;
+  ComDriver& driver = Driver();
+  if (int(text.size()) < driver.sendResumePosition) driver.sendResumePosition = 1;
+  for (; driver.sendResumePosition <= int(text.size()); ++driver.sendResumePosition) {
+    driver.timerStart = TickCount();
+    bool sent = WaitUntil(driver.timerStart, [&] { return (pc::In(slot->lsrPort) & Uart8250::kLineTransmitEmpty) != 0; });
+    if (sent && slot->handshakeMode == 1) {
+      sent = WaitUntil(driver.timerStart, [&] { return (pc::In(slot->msrPort) & Uart8250::kModemClearToSend) != 0; });
+    } else if (sent) {
+      sent = WaitUntil(driver.timerStart, [&] {
+        LetInterruptsIn();
+        return !slot->transmitPaused;
+      });
+    }
+    if (!sent) {
+      // The position stays on this byte, so that a repeated call goes on from here.
+      driver.lastError = com_error::kDeviceTimeout;
+      return -1;
+    }
+    pc::Out(slot->sendPort, std::uint8_t(text[std::size_t(driver.sendResumePosition - 1)]));
+  }
+  driver.sendResumePosition = 1;
+  return 1;
+}
+
+void ComSetDtr(int flag) { SetModemControlBit(flag, Uart8250::kModemControlDtr); }
+
+void ComSetRts(int flag) { SetModemControlBit(flag, Uart8250::kModemControlRts); }

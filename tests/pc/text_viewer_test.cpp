@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "pc/cga.h"
 #include "pc/command_interpreter.h"
 #include "pc/dos_files.h"
 #include "pc/dos_test_folder.h"
 #include "pc/text_viewer.h"
+#include "support/test_machine.h"
 
 namespace {
 
@@ -178,6 +182,35 @@ TEST_F(TextViewerTest, CommandInterpreterKnowsOnlyTheViewer) {
       EXPECT_EQ(viewer.Row(3), "LINE 3") << c.commandLine;
     }
     EXPECT_EQ(viewer.keysAfterScript, 0) << c.commandLine;
+  }
+}
+
+TEST(CommandInterpreter, ShowsTheViewerOnTheMachinesTextScreen) {
+  testing_support::TestMachine machine;
+  machine.WriteFile("terrix.hlp", "WELCOME TO TERRIX\r\n");
+  machine.machine->cga().SetMode(pc::ScreenMode::Graphics640x200);
+  machine.frontend.queuedKeys = {kEscape};
+  EXPECT_EQ(pc::RunCommandLine("READ TERRIX.HLP"), 0);
+  pc::Cga& cga = machine.machine->cga();
+  EXPECT_EQ(cga.mode(), pc::ScreenMode::Text80x25);
+  EXPECT_EQ(cga.TextRow(1).substr(0, 17), "WELCOME TO TERRIX");
+  EXPECT_EQ(cga.TextRow(25).substr(0, 50), "TERRIX.HLP  PAGE 1/1  SPACE=NEXT  B=BACK  ESC=QUIT");
+}
+
+TEST(HelpText, EveryLineFitsTheScreenAndEndsInCrLf) {
+  std::ifstream in(std::string(TERRIX_SOURCE_DIR) + "/data/demo/TERRIX.HLP", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(text.empty());
+  std::size_t start = 0;
+  int lineNumber = 1;
+  while (start < text.size()) {
+    std::size_t end = text.find("\r\n", start);
+    ASSERT_NE(end, std::string::npos) << "line " << lineNumber << " has no CR LF";
+    std::string line = text.substr(start, end - start);
+    EXPECT_LE(line.size(), 80u) << "line " << lineNumber;
+    EXPECT_EQ(line.find_first_of("\r\n\t"), std::string::npos) << "line " << lineNumber;
+    start = end + 2;
+    ++lineNumber;
   }
 }
 

@@ -72,6 +72,8 @@ struct UnitsCase {
   const char* speedText;
 };
 
+void PrintTo(const UnitsCase& c, std::ostream* out) { *out << "units " << c.unitsMode; }
+
 class NmeaUnitsTest : public NmeaParserTest, public testing::WithParamInterface<UnitsCase> {};
 
 TEST_P(NmeaUnitsTest, SpeedInTheDisplayUnitKeepsTheSummaryAt80Characters) {
@@ -283,6 +285,8 @@ struct CourseCase {
   std::string courseText;
 };
 
+void PrintTo(const CourseCase& c, std::ostream* out) { *out << '"' << c.field << '"'; }
+
 class NmeaCourseTest : public NmeaParserTest, public testing::WithParamInterface<CourseCase> {};
 
 TEST_P(NmeaCourseTest, CourseIsCutAndPaddedWithZeros) {
@@ -311,6 +315,9 @@ struct SpeedCase {
   double speedFactor;
   std::string speedText;
 };
+
+// Named in test listings by the speed field and the units, not by the bytes of the case.
+void PrintTo(const SpeedCase& c, std::ostream* out) { *out << '"' << c.field << "\" units " << c.unitsMode; }
 
 class NmeaSpeedTest : public NmeaParserTest, public testing::WithParamInterface<SpeedCase> {};
 

@@ -10,6 +10,7 @@
 #include "host/key_script.h"
 #include "host/png_image.h"
 #include "host/psf_font.h"
+#include "host/serial_setup.h"
 #include "host/scheduled_screenshots.h"
 #include "host/sdl_frontend.h"
 #include "pc/cga.h"
@@ -83,6 +84,7 @@ bool ReadEnvironment(SessionOptions& options, std::string& error) {
   options.screenTextPath = Environment("TERRIX_SCREENTEXT");
   options.tracePath = Environment("TERRIX_TRACE");
   options.fontPath = Environment("TERRIX_FONT");
+  options.serial = SerialOptionsFromEnvironment();
   return true;
 }
 
@@ -102,6 +104,7 @@ SessionResult RunSession(const SessionOptions& options, const ProgramEntry& prog
   pc::Clock* clockForTones = clock.get();
   headless.SetTimeSource([clockForTones] { return clockForTones->Now(); });
   pc::SetCurrent(&machine);
+  std::unique_ptr<SerialPorts> serialPorts = AttachSerialPorts(machine, options.serial);
 
   std::string fontPath = options.fontPath.empty() ? FindDefaultFontPath() : options.fontPath;
   if (auto font = fontPath.empty() ? std::nullopt : LoadPcFont8x8(fontPath)) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/headless_frontend.h"
+#include "host/serial_setup.h"
 
 namespace host {
 
@@ -25,6 +26,7 @@ struct SessionOptions {
   std::string tracePath;       // one line per thing shown or played
   std::string fontPath;        // PSF console font; empty: look for one
   bool printTextScreen = false;  // the last text screen on standard output
+  SerialOptions serial;          // what each COM port is connected to
 };
 
 struct SessionResult {
@@ -41,7 +43,7 @@ using ProgramEntry = std::function<void(const std::string& commandLine)>;
 SessionResult RunSession(const SessionOptions& options, const ProgramEntry& program);
 
 // Reads TERRIX_VIDEO, TERRIX_CLOCK, TERRIX_KEYS, TERRIX_SCREENSHOT,
-// TERRIX_SCREENTEXT, TERRIX_SNAPSHOTS, TERRIX_TRACE and TERRIX_FONT; false with a message on a bad value.
+// TERRIX_SCREENTEXT, TERRIX_SNAPSHOTS, TERRIX_TRACE, TERRIX_FONT and TERRIX_COM1..4; false with a message on a bad value.
 bool ReadEnvironment(SessionOptions& options, std::string& error);
 
 }  // namespace host

@@ -18,6 +18,8 @@ constexpr int kModemPollMilliseconds = 200;
 
 void StreamConnector::Close(int fd) { ::close(fd); }
 
+bool StreamConnector::Write(int fd, std::uint8_t byte) { return ::write(fd, &byte, 1) == 1; }
+
 StreamBackEnd::StreamBackEnd(std::string portName, std::unique_ptr<StreamConnector> connector,
                              std::function<void()> wake)
     : portName_(std::move(portName)), connector_(std::move(connector)), wake_(std::move(wake)) {
@@ -146,7 +148,7 @@ void StreamBackEnd::Send(std::uint8_t byte) {
   if (fd_ < 0) return;
   // Non-blocking: a far end that does not read loses what it does not take,
   // rather than stopping the program.
-  if (::write(fd_, &byte, 1) < 0) return;
+  connector_->Write(fd_, byte);
 }
 
 void StreamBackEnd::SetLineSettings(const pc::LineSettings& settings) {

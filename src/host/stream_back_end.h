@@ -32,6 +32,8 @@ class StreamConnector {
   // What of the bytes read is passed on; everything by default.
   virtual void Filter(const char* bytes, std::size_t count, std::string& passed) { passed.append(bytes, count); }
   virtual void Closed() {}
+  // One byte towards the far end; false when it was not taken.
+  virtual bool Write(int fd, std::uint8_t byte);
   // Descriptors are closed by the back end; a connector that keeps one of its
   // own (the pseudo-terminal's far side) says so here.
   virtual void Close(int fd);

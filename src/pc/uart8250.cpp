@@ -52,7 +52,7 @@ std::uint8_t Uart8250::In(std::uint16_t port) {
   std::uint8_t value = 0xFF;
   bool latch = (lineControl_ & kLineControlDivisorLatch) != 0;
   switch (std::uint16_t(port - base_)) {
-    case kData: value = latch ? divisorLow_ : ReadReceiveBuffer(now); break;
+    case kData: value = latch ? divisorLow_ : ReadReceiveBuffer(); break;
     case kInterruptEnable: value = latch ? divisorHigh_ : interruptEnable_; break;
     case kInterruptId: value = ReadInterruptId(); break;
     case kLineControl: value = lineControl_; break;
@@ -120,7 +120,6 @@ Cycles Uart8250::NextReceiveDue(Cycles now) {
 void Uart8250::Advance(Cycles now) {
   while (shiftBusy_ && shiftDoneAt_ <= now) {
     if (transmitHoldingFull_) {
-      backEnd_.Send(transmitHolding_);
       transmitHoldingFull_ = false;
       transmitEmptyPending_ = true;
       shiftDoneAt_ += ByteCycles();
@@ -138,28 +137,26 @@ void Uart8250::Advance(Cycles now) {
   }
 }
 
-std::uint8_t Uart8250::ReadReceiveBuffer(Cycles now) {
-  if (receiveFull_) {
-    receiveFull_ = false;
-    // After a byte was held up here, the one behind it has long been on its
-    // way and may follow at once; the one after that waits its full time.
-    Cycles byte = ByteCycles();
-    if (now > byte && now - byte > receiveLineFreeAt_) receiveLineFreeAt_ = now - byte;
-  }
+std::uint8_t Uart8250::ReadReceiveBuffer() {
+  // The bytes behind this one keep their places on the line: a reader that
+  // came late (the handler runs only when the program calls the machine)
+  // gets them at once, up to the present, and then at the line's pace again.
+  receiveFull_ = false;
   return receiveBuffer_;
 }
 
 void Uart8250::WriteTransmitHolding(std::uint8_t value, Cycles now) {
+  // The far end gets the byte at once, so that nothing written before the
+  // program stops is left behind in the chip; the status bits still take the
+  // line's time.
+  backEnd_.Send(value);
   if (!shiftBusy_) {
     // The holding register passes the byte straight on to the idle shift register.
-    backEnd_.Send(value);
     shiftBusy_ = true;
     shiftDoneAt_ = now + ByteCycles();
     transmitEmptyPending_ = true;
     return;
   }
-  // A byte written over one still waiting replaces it, as on the chip.
-  transmitHolding_ = value;
   transmitHoldingFull_ = true;
   transmitEmptyPending_ = false;
 }

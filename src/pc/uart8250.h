@@ -67,7 +67,7 @@ class Uart8250 : public IoDevice, public EventSource {
   Cycles ByteCycles() const;
 
  private:
-  std::uint8_t ReadReceiveBuffer(Cycles now);
+  std::uint8_t ReadReceiveBuffer();
   void WriteTransmitHolding(std::uint8_t value, Cycles now);
   void WriteInterruptEnable(std::uint8_t value);
   std::uint8_t ReadInterruptId();
@@ -102,7 +102,6 @@ class Uart8250 : public IoDevice, public EventSource {
   bool receiveFull_ = false;
   Cycles receiveLineFreeAt_ = 0;  // the next byte's first bit cannot come earlier
 
-  std::uint8_t transmitHolding_ = 0;
   bool transmitHoldingFull_ = false;
   bool shiftBusy_ = false;
   Cycles shiftDoneAt_ = 0;

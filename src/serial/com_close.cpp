@@ -5,9 +5,9 @@
 #include "serial/com_driver_state.h"
 
 void ComClose() {
-  ComDriver& driver = Driver();
+  ComDriver& driver = ComDriverState();
   driver.lastError = 0;
-  ComSlot& slot = CurrentSlot();
+  ComSlot& slot = CurrentComSlot();
   if (!slot.openFlag) return;
   pc::Machine& machine = pc::Current();
   // Closed before anything is put back, so that an interrupt in between finds
@@ -28,13 +28,13 @@ void ComClose() {
 
 void ComCloseAll() {
   for (int slot = 1; slot <= kComSlotCount; ++slot) {
-    Driver().currentSlot = slot;
+    ComDriverState().currentSlot = slot;
     ComClose();
   }
 }
 
 void ComSelect(int slotNumber) {
-  ComDriver& driver = Driver();
+  ComDriver& driver = ComDriverState();
   if (slotNumber < 1 || slotNumber > kComSlotCount) {
     driver.lastError = com_error::kBadArgument;
     return;

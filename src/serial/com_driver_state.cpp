@@ -11,7 +11,7 @@ ComDriver driver;
 
 }  // namespace
 
-ComDriver& Driver() {
+ComDriver& ComDriverState() {
   pc::Machine& machine = pc::Current();
   if (driver.machine != machine.instance()) {
     driver = ComDriver{};
@@ -23,15 +23,15 @@ ComDriver& Driver() {
   return driver;
 }
 
-ComSlot& CurrentSlot() {
-  ComDriver& state = Driver();
+ComSlot& CurrentComSlot() {
+  ComDriver& state = ComDriverState();
   return state.slots[std::size_t(state.currentSlot - 1)];
 }
 
-ComSlot* OpenCurrentSlot() {
-  ComDriver& state = Driver();
+ComSlot* OpenCurrentComSlot() {
+  ComDriver& state = ComDriverState();
   state.lastError = 0;
-  ComSlot& slot = CurrentSlot();
+  ComSlot& slot = CurrentComSlot();
   if (!slot.openFlag) {
     state.lastError = com_error::kBadFileNumber;
     return nullptr;
@@ -39,15 +39,15 @@ ComSlot* OpenCurrentSlot() {
   return &slot;
 }
 
-std::uint16_t TickCount() {
+std::uint16_t ComTicks() {
   pc::Machine& machine = pc::Current();
   machine.Sync();
   return machine.memory().Read16(pc::bios::kDataSegment, pc::bios::kTickCounter);
 }
 
-void LetInterruptsIn() { pc::Current().Sync(); }
+void LetComInterruptsIn() { pc::Current().Sync(); }
 
-void ReleaseSender(ComSlot& slot) {
+void ReleaseComSender(ComSlot& slot) {
   if (slot.handshakeMode == 0 || !slot.receivePaused || slot.count > slot.lowMark) return;
   if (slot.handshakeMode == 1) {
     pc::Out(slot.mcrPort, std::uint8_t(pc::In(slot.mcrPort) | pc::Uart8250::kModemControlRts));
@@ -57,14 +57,14 @@ void ReleaseSender(ComSlot& slot) {
   slot.receivePaused = 0;
 }
 
-int ComLastError() { return Driver().lastError; }
+int ComLastError() { return ComDriverState().lastError; }
 
 const ComSlot& ComSlotOf(int slotNumber) {
-  ComDriver& state = Driver();
+  ComDriver& state = ComDriverState();
   if (slotNumber < 1 || slotNumber > kComSlotCount) slotNumber = state.currentSlot;
   return state.slots[std::size_t(slotNumber - 1)];
 }
 
-int ComCurrentSlot() { return Driver().currentSlot; }
+int ComCurrentSlot() { return ComDriverState().currentSlot; }
 
-const ComSettings& ComLastSettings() { return Driver().lastSettings; }
+const ComSettings& ComLastSettings() { return ComDriverState().lastSettings; }

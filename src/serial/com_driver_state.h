@@ -27,17 +27,17 @@ struct ComDriver {
 
 // The driver's state; a new machine is a new run, which starts with all slots
 // closed and its own interrupt entries.
-ComDriver& Driver();
-ComSlot& CurrentSlot();
+ComDriver& ComDriverState();
+ComSlot& CurrentComSlot();
 // Clears the last error and gives the current slot, or sets error 52 and gives
 // nullptr when the slot is not open.
-ComSlot* OpenCurrentSlot();
+ComSlot* OpenCurrentComSlot();
 // Low 16 bits of the BIOS tick counter, with the machine brought up to date,
 // so that interrupts due by now have been served.
-std::uint16_t TickCount();
+std::uint16_t ComTicks();
 // Lets the machine catch up, so that the handler has taken every byte due.
-void LetInterruptsIn();
+void LetComInterruptsIn();
 // Lets a held-back sender go on once the buffer has drained to the low mark.
-void ReleaseSender(ComSlot& slot);
+void ReleaseComSender(ComSlot& slot);
 // The body of every slot's interrupt entry.
 void ServeComInterrupt(int slotNumber);

@@ -47,7 +47,7 @@ void ReceiveByte(ComSlot& slot) {
 }  // namespace
 
 void ServeComInterrupt(int slotNumber) {
-  ComSlot& slot = Driver().slots[std::size_t(slotNumber - 1)];
+  ComSlot& slot = ComDriverState().slots[std::size_t(slotNumber - 1)];
   if (slot.openFlag) {
     std::uint8_t identification = pc::In(slot.iirPort);
     // Modem status, transmitter empty and line status are never enabled;

@@ -87,10 +87,10 @@ void SetPorts(ComSlot& slot, std::uint16_t base) {
 }  // namespace
 
 void ComOpen(const std::string& settings) {
-  ComDriver& driver = Driver();
+  ComDriver& driver = ComDriverState();
   driver.lastError = 0;
   const int slotNumber = driver.currentSlot;
-  ComSlot& slot = CurrentSlot();
+  ComSlot& slot = CurrentComSlot();
   if (slot.openFlag) {
     driver.lastError = com_error::kBadFileNumber;
     return;

@@ -40,21 +40,21 @@ void TakePiece(ComSlot& slot, std::uint16_t c, std::string& out) {
 }  // namespace
 
 int ComBytesWaiting() {
-  ComSlot* slot = OpenCurrentSlot();
+  ComSlot* slot = OpenCurrentComSlot();
   if (!slot) return 0;
-  LetInterruptsIn();
+  LetComInterruptsIn();
   return slot->count;
 }
 
 int ComOverflow() {
-  ComSlot* slot = OpenCurrentSlot();
+  ComSlot* slot = OpenCurrentComSlot();
   if (!slot) return 0;
-  LetInterruptsIn();
+  LetComInterruptsIn();
   return slot->overflowFlag;
 }
 
 void ComFlush() {
-  ComSlot* slot = OpenCurrentSlot();
+  ComSlot* slot = OpenCurrentComSlot();
   if (!slot) return;
   pc::DisableInterrupts();
   slot->head = 0;
@@ -62,16 +62,16 @@ void ComFlush() {
   slot->count = 0;
   slot->overflowFlag = 0;
   pc::EnableInterrupts();
-  ReleaseSender(*slot);
+  ReleaseComSender(*slot);
 }
 
 std::string ComRead(int n) {
   std::string bytes;
-  ComSlot* slot = OpenCurrentSlot();
+  ComSlot* slot = OpenCurrentComSlot();
   if (!slot) return bytes;
-  LetInterruptsIn();
+  LetComInterruptsIn();
   if (slot->count == 0) {
-    Driver().lastError = com_error::kInputPastEnd;
+    ComDriverState().lastError = com_error::kInputPastEnd;
     return bytes;
   }
   if (n <= 0) return bytes;
@@ -84,24 +84,24 @@ std::string ComRead(int n) {
     TakePiece(*slot, first, bytes);
     TakePiece(*slot, std::uint16_t(c - first), bytes);
   }
-  ReleaseSender(*slot);
+  ReleaseComSender(*slot);
   return bytes;
 }
 
 void ComReadLine(std::string& destination, int timeout) {
-  ComSlot* slot = OpenCurrentSlot();
+  ComSlot* slot = OpenCurrentComSlot();
   if (!slot) return;
-  ComDriver& driver = Driver();
+  ComDriver& driver = ComDriverState();
   pc::Machine& machine = pc::Current();
   const std::int32_t limit = std::int32_t(timeout) * kTicksPerTimeoutSecond;
   std::string line;
-  driver.timerStart = TickCount();
+  driver.timerStart = ComTicks();
   for (;;) {
     // Waiting is handed to the machine, which sleeps (or jumps) to the next
     // tick or byte instead of spinning.
     bool timedOut = false;
     for (;;) {
-      std::uint16_t now = TickCount();
+      std::uint16_t now = ComTicks();
       if (slot->count) break;
       if (timeout != 0 && std::uint16_t(now - driver.timerStart) > limit) {
         timedOut = true;
@@ -117,9 +117,9 @@ void ComReadLine(std::string& destination, int timeout) {
     if (byte == kCarriageReturn) {
       // A slow line can deliver the LF a few ticks after its CR: wait for it
       // briefly, and leave any other byte for the next line.
-      driver.timerStart = TickCount();
+      driver.timerStart = ComTicks();
       for (;;) {
-        std::uint16_t now = TickCount();
+        std::uint16_t now = ComTicks();
         if (slot->count || std::uint16_t(now - driver.timerStart) > kLineFeedWaitTicks) break;
         machine.WaitForEvent();
       }
@@ -133,5 +133,5 @@ void ComReadLine(std::string& destination, int timeout) {
     }
   }
   destination = line;
-  ReleaseSender(*slot);
+  ReleaseComSender(*slot);
 }

@@ -14,13 +14,13 @@ template <typename Ready>
 bool WaitUntil(std::uint16_t start, Ready ready) {
   for (;;) {
     if (ready()) return true;
-    if (std::uint16_t(TickCount() - start) >= kSendTimeoutTicks) return false;
+    if (std::uint16_t(ComTicks() - start) >= kSendTimeoutTicks) return false;
     pc::Current().WaitForEvent();
   }
 }
 
 void SetModemControlBit(int flag, std::uint8_t bit) {
-  ComSlot* slot = OpenCurrentSlot();
+  ComSlot* slot = OpenCurrentComSlot();
   if (!slot) return;
   std::uint8_t mcr = pc::In(slot->mcrPort);
   pc::Out(slot->mcrPort, std::uint8_t(flag ? (mcr | bit) : (mcr & ~bit)));
@@ -29,19 +29,19 @@ void SetModemControlBit(int flag, std::uint8_t bit) {
 }  // namespace
 
 int ComWrite(const std::string& text) {
-  ComSlot* slot = OpenCurrentSlot();
+  ComSlot* slot = OpenCurrentComSlot();
   if (!slot) return 0;
   if (text.empty()) return 1;
-  ComDriver& driver = Driver();
+  ComDriver& driver = ComDriverState();
   if (int(text.size()) < driver.sendResumePosition) driver.sendResumePosition = 1;
   for (; driver.sendResumePosition <= int(text.size()); ++driver.sendResumePosition) {
-    driver.timerStart = TickCount();
+    driver.timerStart = ComTicks();
     bool sent = WaitUntil(driver.timerStart, [&] { return (pc::In(slot->lsrPort) & Uart8250::kLineTransmitEmpty) != 0; });
     if (sent && slot->handshakeMode == 1) {
       sent = WaitUntil(driver.timerStart, [&] { return (pc::In(slot->msrPort) & Uart8250::kModemClearToSend) != 0; });
     } else if (sent) {
       sent = WaitUntil(driver.timerStart, [&] {
-        LetInterruptsIn();
+        LetComInterruptsIn();
         return !slot->transmitPaused;
       });
     }

@@ -1,0 +1,330 @@
+#include "gps/log_to_gpx.h"
+
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gps/gps_channel.h"
+#include "gps/nmea_parser.h"
+#include "pc/number_text.h"
+#include "shell/shared_state.h"
+#include "util/text_routines.h"
+
+namespace {
+
+using std::chrono::days;
+using std::chrono::sys_days;
+
+constexpr int kBothSentenceTypes = 3;  // the policy that ignores neither type
+constexpr int kSecondsPerDay = 86400;
+constexpr int kRmcDateField = 9;
+constexpr int kGgaAltitudeField = 9;
+constexpr int kTimeField = 1;
+
+struct GpxPoint {
+  float latitude = 0;   // degrees, north positive
+  float longitude = 0;  // degrees, east positive
+  std::optional<double> elevation;  // metres above sea level
+  std::string time;                 // xsd:dateTime, or empty
+  std::string timeField;            // the sentence's UTC time as sent, to pair sentences of one second
+  bool fromRmc = false;
+};
+
+struct GpxWaypoint {
+  GpxPoint at;
+  std::string noteText;  // PC characters
+};
+
+// UTC time of day as an NMEA time field gives it: hhmmss with an optional
+// fraction. Seconds up to 60 allow for a leap second.
+struct TimeOfDay {
+  int hours = 0;
+  int minutes = 0;
+  int seconds = 0;
+  std::string fraction;  // "" or "." and digits
+  int SecondOfDay() const { return hours * 3600 + minutes * 60 + seconds; }
+};
+
+std::string TrimmedField(const std::string& body, int number) {
+  int pos = 1;
+  std::string field;
+  for (int k = 1; k <= number; ++k) field = NextToken(pos, body, ",");
+  return TrimBlanks(field);
+}
+
+// The fields between the identifier and the "*" of a verified sentence.
+std::string SentenceBody(const std::string& raw) {
+  const std::size_t star = raw.find('*');
+  if (raw.size() < 7 || star == std::string::npos || star < 7) return std::string();
+  return raw.substr(7, star - 7);
+}
+
+bool AllDigits(const std::string& text, std::size_t from, std::size_t count) {
+  if (text.size() < from + count) return false;
+  for (std::size_t i = from; i < from + count; ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+  }
+  return true;
+}
+
+int TwoDigits(const std::string& text, std::size_t at) { return (text[at] - '0') * 10 + (text[at + 1] - '0'); }
+
+std::optional<TimeOfDay> ParseTimeField(const std::string& field) {
+  if (!AllDigits(field, 0, 6)) return std::nullopt;
+  const int hours = TwoDigits(field, 0);
+  const int minutes = TwoDigits(field, 2);
+  const int seconds = TwoDigits(field, 4);
+  if (hours > 23 || minutes > 59 || seconds > 60) return std::nullopt;
+  TimeOfDay time;
+  time.hours = hours;
+  time.minutes = minutes;
+  time.seconds = seconds;
+  if (field.size() > 6) {
+    if (field[6] != '.' || !AllDigits(field, 7, field.size() - 7)) return std::nullopt;
+    if (field.size() > 7) time.fraction = field.substr(6);
+  }
+  return time;
+}
+
+// ddmmyy; years 80 to 99 are 1980 to 1999, the others 2000 to 2079.
+std::optional<sys_days> ParseDateField(const std::string& field) {
+  if (field.size() != 6 || !AllDigits(field, 0, 6)) return std::nullopt;
+  const int yy = TwoDigits(field, 4);
+  const std::chrono::year_month_day date{std::chrono::year(yy >= 80 ? 1900 + yy : 2000 + yy),
+                                         std::chrono::month(unsigned(TwoDigits(field, 2))),
+                                         std::chrono::day(unsigned(TwoDigits(field, 0)))};
+  if (!date.ok()) return std::nullopt;
+  return sys_days(date);
+}
+
+std::string Padded(int value, int width) {
+  std::string text = std::to_string(value);
+  if (int(text.size()) < width) text.insert(0, std::size_t(width - int(text.size())), '0');
+  return text;
+}
+
+std::string DateTimeText(sys_days date, const TimeOfDay& time) {
+  const std::chrono::year_month_day ymd(date);
+  return Padded(int(ymd.year()), 4) + "-" + Padded(int(unsigned(ymd.month())), 2) + "-" +
+         Padded(int(unsigned(ymd.day())), 2) + "T" + Padded(time.hours, 2) + ":" + Padded(time.minutes, 2) + ":" +
+         Padded(time.seconds, 2) + time.fraction + "Z";
+}
+
+// The date of the last "$GPRMC", carried to the "$GPGGA" sentences after it.
+class DateTracker {
+ public:
+  void SeeRmc(const std::string& body) {
+    const std::optional<TimeOfDay> time = ParseTimeField(TrimmedField(body, kTimeField));
+    const std::optional<sys_days> date = ParseDateField(TrimmedField(body, kRmcDateField));
+    if (!time || !date) return;
+    date_ = date;
+    secondOfDay_ = time->SecondOfDay();
+  }
+
+  std::string RmcTime(const std::string& body) const {
+    const std::optional<TimeOfDay> time = ParseTimeField(TrimmedField(body, kTimeField));
+    const std::optional<sys_days> date = ParseDateField(TrimmedField(body, kRmcDateField));
+    if (!time || !date) return std::string();
+    return DateTimeText(*date, *time);
+  }
+
+  std::string GgaTime(const std::string& body) const {
+    const std::optional<TimeOfDay> time = ParseTimeField(TrimmedField(body, kTimeField));
+    if (!time || !date_) return std::string();
+    sys_days date = *date_;
+    // Well before the last "$GPRMC" in the day: midnight has passed since.
+    if (time->SecondOfDay() + kSecondsPerDay / 2 < secondOfDay_) date += days(1);
+    return DateTimeText(date, *time);
+  }
+
+ private:
+  std::optional<sys_days> date_;
+  int secondOfDay_ = 0;
+};
+
+void AppendNumber(std::string& out, double value) {
+  char digits[64];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed);
+  out.append(digits, end.ptr);
+}
+
+// The single-precision degrees of the parser, in the fewest digits that give
+// the same value back.
+void AppendDegrees(std::string& out, float degrees) {
+  char digits[64];
+  const auto end = std::to_chars(digits, digits + sizeof digits, degrees, std::chars_format::fixed);
+  out.append(digits, end.ptr);
+}
+
+void AppendEscaped(std::string& out, const std::string& utf8) {
+  for (char c : utf8) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      default:
+        // Control characters are not allowed in XML 1.0 documents at all.
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t') {
+          out += '?';
+        } else {
+          out += c;
+        }
+    }
+  }
+}
+
+void AppendPointBody(std::string& out, const GpxPoint& point, const char* indent) {
+  if (point.elevation) {
+    out += indent;
+    out += "<ele>";
+    AppendNumber(out, *point.elevation);
+    out += "</ele>\n";
+  }
+  if (!point.time.empty()) {
+    out += indent;
+    out += "<time>" + point.time + "</time>\n";
+  }
+}
+
+void AppendPosition(std::string& out, const char* element, const GpxPoint& point) {
+  out += '<';
+  out += element;
+  out += " lat=\"";
+  AppendDegrees(out, point.latitude);
+  out += "\" lon=\"";
+  AppendDegrees(out, point.longitude);
+  out += "\">\n";
+}
+
+bool IsPosition(float latitude, float longitude) {
+  return std::isfinite(latitude) && std::isfinite(longitude) && std::fabs(latitude) <= 90.0f &&
+         std::fabs(longitude) <= 180.0f;
+}
+
+bool IsNote(const std::string& line) {
+  const std::size_t markerLength = sizeof kNoteMarker - 1;
+  return line.size() > markerLength && line.compare(0, markerLength, kNoteMarker) == 0;
+}
+
+// Lines as the replay reads them: each ends in CR LF, CR or a lone LF.
+template <typename Visit>
+void ForEachLine(const std::string& text, Visit visit) {
+  std::string line;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find_first_of("\r\n", at);
+    if (end == std::string::npos) {
+      line.assign(text, at, std::string::npos);
+      visit(line);
+      return;
+    }
+    line.assign(text, at, end - at);
+    visit(line);
+    at = end + 1;
+    if (text[end] == '\r' && at < text.size() && text[at] == '\n') ++at;
+  }
+}
+
+class GpxCollector {
+ public:
+  void Line(const std::string& line) {
+    if (IsNote(line)) {
+      if (!points_.empty()) waypoints_.push_back({points_.back(), TrimBlanks(line.substr(sizeof kNoteMarker - 1))});
+      return;
+    }
+    shared.sentencePolicy = kBothSentenceTypes;
+    const SentenceResult result = ParseNmeaSentence(line, fix_);
+    if (result != SentenceResult::FixAccepted && result != SentenceResult::LocationInvalid) return;
+    const bool isRmc = line.compare(0, 6, "$GPRMC") == 0;
+    const std::string body = SentenceBody(line);
+    if (isRmc) dates_.SeeRmc(body);
+    if (result != SentenceResult::FixAccepted || !IsPosition(fix_.latitude, fix_.longitude)) return;
+
+    GpxPoint point;
+    point.latitude = fix_.latitude;
+    point.longitude = fix_.longitude;
+    point.fromRmc = isRmc;
+    point.timeField = TrimmedField(body, kTimeField);
+    point.time = isRmc ? dates_.RmcTime(body) : dates_.GgaTime(body);
+    if (!isRmc) {
+      const std::string altitude = TrimmedField(body, kGgaAltitudeField);
+      if (!altitude.empty()) point.elevation = pc::NumericValue(altitude);
+    }
+    // Receivers send both sentences for each second: one point for the pair.
+    if (!points_.empty()) {
+      GpxPoint& last = points_.back();
+      if (last.fromRmc != point.fromRmc && !point.timeField.empty() && last.timeField == point.timeField &&
+          !lastMerged_) {
+        if (!last.elevation) last.elevation = point.elevation;
+        if (point.fromRmc && !point.time.empty()) last.time = point.time;
+        lastMerged_ = true;
+        return;
+      }
+    }
+    points_.push_back(std::move(point));
+    lastMerged_ = false;
+  }
+
+  std::string Document(const std::string& name, PcTextToUtf8 toUtf8) const {
+    std::string out;
+    out.reserve(128 + points_.size() * 110 + waypoints_.size() * 160);
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    out += "<gpx version=\"1.1\" creator=\"TERRIX terrix-tool log2gpx\" "
+           "xmlns=\"http://www.topografix.com/GPX/1/1\" "
+           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+           "xsi:schemaLocation=\"http://www.topografix.com/GPX/1/1 "
+           "http://www.topografix.com/GPX/1/1/gpx.xsd\">\n";
+    out += "  <metadata>\n    <name>";
+    AppendEscaped(out, name);
+    out += "</name>\n  </metadata>\n";
+    // GPX wants the waypoints before the tracks.
+    for (const GpxWaypoint& waypoint : waypoints_) {
+      out += "  ";
+      AppendPosition(out, "wpt", waypoint.at);
+      AppendPointBody(out, waypoint.at, "    ");
+      out += "    <name>";
+      AppendEscaped(out, toUtf8(waypoint.noteText));
+      out += "</name>\n  </wpt>\n";
+    }
+    if (!points_.empty()) {
+      out += "  <trk>\n    <name>";
+      AppendEscaped(out, name);
+      out += "</name>\n    <trkseg>\n";
+      for (const GpxPoint& point : points_) {
+        out += "      ";
+        AppendPosition(out, "trkpt", point);
+        AppendPointBody(out, point, "        ");
+        out += "      </trkpt>\n";
+      }
+      out += "    </trkseg>\n  </trk>\n";
+    }
+    out += "</gpx>\n";
+    return out;
+  }
+
+ private:
+  GpsFix fix_;
+  DateTracker dates_;
+  std::vector<GpxPoint> points_;
+  std::vector<GpxWaypoint> waypoints_;
+  bool lastMerged_ = false;  // the last point already holds a pair
+};
+
+}  // namespace
+
+std::string LogToGpx(const std::string& logText, const std::string& name, PcTextToUtf8 toUtf8) {
+  const std::int16_t savedPolicy = shared.sentencePolicy;
+  const int savedDelimiter = FieldDelimiter();
+  SetFieldDelimiter(',');
+  GpxCollector collector;
+  ForEachLine(logText, [&collector](const std::string& line) { collector.Line(line); });
+  shared.sentencePolicy = savedPolicy;
+  SetFieldDelimiter(savedDelimiter);
+  return collector.Document(name, toUtf8);
+}

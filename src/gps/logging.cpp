@@ -1,0 +1,44 @@
+// Writing the log: verified sentences, thinned out by logSkipCount, and the
+// notes the user types during the display.
+#include <cstdint>
+#include <string>
+
+#include "gps/data_sources.h"
+#include "gps/gps_channel.h"
+#include "pc/dos_files.h"
+#include "pc/line_input.h"
+#include "pc/machine.h"
+#include "shell/screen_routines.h"
+#include "shell/shared_state.h"
+
+namespace {
+constexpr int kSeekNextNote = -1;
+}
+
+void LogSentence(const std::string& rawSentence) {
+  if (shared.loggingActive == 0) return;
+  // Counted in int: with logSkipCount 32767 the 16-bit counter would wrap
+  // before it could pass the count, and nothing more would be written.
+  const int counter = shared.logSkipCounter + 1;
+  if (counter > shared.logSkipCount) {
+    // Each record reaches the system as it is written: a run that ends
+    // abruptly keeps its log up to the last sentence.
+    pc::Current().dos().WriteLine(kGpsChannel, rawSentence);
+    shared.logSkipCounter = 0;
+  } else {
+    shared.logSkipCounter = static_cast<std::int16_t>(counter);
+  }
+}
+
+void AskNote() {
+  if (shared.loggingActive != 0) {
+    ClearBottomRow();
+    // A note record holds no comma: the input routine refuses one and asks again.
+    std::string text = pc::InputLine(25, 1, "ENTER TEXT: ", pc::LineInputKind::kTextWithoutComma);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    shared.noteText = text;
+    if (!text.empty()) pc::Current().dos().WriteLine(kGpsChannel, kNoteMarker + text);
+  } else if (shared.replayActive != 0) {
+    shared.noteSeek = kSeekNextNote;
+  }
+}

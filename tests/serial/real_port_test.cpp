@@ -1,0 +1,314 @@
+// The driver over real host connections, on a real clock: a pseudo-terminal
+// standing in for the receiver's cable, a pseudo-terminal of TERRIX's own, and
+// TCP servers. Waits are bounded generously; nothing here measures speed.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/clocks.h"
+#include "host/headless_frontend.h"
+#include "host/serial_device.h"
+#include "host/serial_network.h"
+#include "host/serial_pty.h"
+#include "host/serial_setup.h"
+#include "host/stream_back_end.h"
+#include "pc/machine.h"
+#include "serial/com_driver.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 5000ms) {
+  auto until = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(5ms);
+  }
+  return true;
+}
+
+// Reads from fd until `count` bytes came or the time is up.
+std::string ReadBytes(int fd, std::size_t count, int milliseconds = 5000) {
+  std::string bytes;
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (bytes.size() < count && std::chrono::steady_clock::now() < until) {
+    pollfd watched{fd, POLLIN, 0};
+    if (::poll(&watched, 1, 50) <= 0) continue;
+    char buffer[256];
+    ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got > 0) bytes.append(buffer, std::size_t(got));
+  }
+  return bytes;
+}
+
+void WriteAll(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (wrote > 0) {
+      done += std::size_t(wrote);
+    } else {
+      std::this_thread::sleep_for(1ms);
+    }
+  }
+}
+
+// The sentences of a recorded receiver, each as the receiver sends it (CR LF).
+std::vector<std::string> RecordedLines(const char* file, std::size_t count) {
+  std::ifstream in(std::string(TERRIX_SHARED_DIR) + "/nmea/" + file);
+  std::vector<std::string> lines;
+  std::string line;
+  while (lines.size() < count && std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+class RealPortTest : public ::testing::Test {
+ protected:
+  RealPortTest() : machine(clock, frontend, std::filesystem::temp_directory_path().string()) {
+    pc::SetCurrent(&machine);
+    ports = host::AttachSerialPorts(machine, host::SerialOptions{});
+  }
+  ~RealPortTest() override {
+    ComCloseAll();
+    ports.reset();
+    pc::SetCurrent(nullptr);
+  }
+
+  host::StreamBackEnd* ConnectStream(std::unique_ptr<host::StreamConnector> connector) {
+    auto backEnd = std::make_unique<host::StreamBackEnd>("COM1", std::move(connector), [this] { frontend.Wake(); });
+    host::StreamBackEnd* stream = backEnd.get();
+    ports->Connect(1, std::move(backEnd));
+    return stream;
+  }
+
+  host::RealClock clock;
+  host::HeadlessFrontend frontend;
+  pc::Machine machine;
+  std::unique_ptr<host::SerialPorts> ports;
+};
+
+// A pseudo-terminal whose far side TERRIX opens as its serial device; the
+// test writes and reads the receiver's end.
+class DevicePortTest : public RealPortTest {
+ protected:
+  DevicePortTest() {
+    char name[128];
+    if (::openpty(&receiverEnd, &deviceEnd, name, nullptr, nullptr) != 0) return;
+    devicePath = name;
+    stream = ConnectStream(std::make_unique<host::SerialDeviceConnector>(devicePath));
+  }
+  ~DevicePortTest() override {
+    ports.reset();
+    if (receiverEnd >= 0) ::close(receiverEnd);
+    if (deviceEnd >= 0) ::close(deviceEnd);
+  }
+
+  int receiverEnd = -1;
+  int deviceEnd = -1;  // kept open here to look at the line settings
+  std::string devicePath;
+  host::StreamBackEnd* stream = nullptr;
+};
+
+TEST_F(DevicePortTest, NmeaWrittenAt4800BaudArrivesAsLines) {
+  ASSERT_NE(receiverEnd, -1) << "no pseudo-terminal";
+  ASSERT_TRUE(WaitFor([&] { return stream->Connected(); }));
+  ComOpen("COM1:4800,N,8,1,4096,NON");
+  ASSERT_EQ(ComLastError(), 0);
+
+  termios mode{};
+  ASSERT_EQ(::tcgetattr(deviceEnd, &mode), 0);
+  EXPECT_EQ(::cfgetospeed(&mode), speed_t(B4800));
+  EXPECT_EQ(mode.c_cflag & CSIZE, tcflag_t(CS8));
+  EXPECT_EQ(mode.c_cflag & (PARENB | CSTOPB), tcflag_t(0));
+  EXPECT_EQ(mode.c_lflag & (ICANON | ECHO), tcflag_t(0)) << "raw";
+
+  std::vector<std::string> lines = RecordedLines("bt451.log", 60);
+  ASSERT_EQ(lines.size(), 60u);
+  std::thread receiver([&] {
+    for (const std::string& line : lines) {
+      WriteAll(receiverEnd, line + "\r\n");
+      // Ten bits a byte at 4800 baud.
+      std::this_thread::sleep_for(std::chrono::microseconds((line.size() + 2) * 10 * 1000000 / 4800));
+    }
+  });
+  for (const std::string& expected : lines) {
+    std::string line;
+    ComReadLine(line, 4);
+    EXPECT_EQ(ComLastError(), 0);
+    EXPECT_EQ(line, expected);
+  }
+  receiver.join();
+  EXPECT_EQ(ComOverflow(), 0);
+}
+
+TEST_F(DevicePortTest, WrittenBytesArriveAtTheReceiver) {
+  ASSERT_NE(receiverEnd, -1) << "no pseudo-terminal";
+  ASSERT_TRUE(WaitFor([&] { return stream->Connected(); }));
+  ComOpen("COM1:4800,N,8,1,4096,NON");
+  ASSERT_EQ(ComLastError(), 0);
+  const std::string command = "$PRWIILOG,RMC,A,T,2,0\r\n$IIGPQ,ASTRAL\r\n";
+  EXPECT_EQ(ComWrite(command), 1);
+  EXPECT_EQ(ReadBytes(receiverEnd, command.size()), command);
+}
+
+TEST_F(DevicePortTest, AnotherSpeedReachesTheDevice) {
+  // A pseudo-terminal keeps the speed but not the frame (it stays 8N1), so
+  // only the speed is looked at here.
+  ASSERT_NE(receiverEnd, -1) << "no pseudo-terminal";
+  ASSERT_TRUE(WaitFor([&] { return stream->Connected(); }));
+  ComOpen("COM1:2400,N,8,1");
+  ASSERT_EQ(ComLastError(), 0);
+  termios mode{};
+  ASSERT_EQ(::tcgetattr(deviceEnd, &mode), 0);
+  EXPECT_EQ(::cfgetospeed(&mode), speed_t(B2400));
+}
+
+TEST_F(RealPortTest, APseudoTerminalOfItsOwnCarriesBothWays) {
+  auto connector = std::make_unique<host::PseudoTerminalConnector>("COM1");
+  std::string farSide = connector->farSideName();
+  ASSERT_FALSE(farSide.empty());
+  host::StreamBackEnd* stream = ConnectStream(std::move(connector));
+  ASSERT_TRUE(WaitFor([&] { return stream->Connected(); }));
+  int peer = ::open(farSide.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(peer, 0);
+  ComOpen("COM1:4800,N,8,1,4096,NON");
+  ASSERT_EQ(ComLastError(), 0);
+  WriteAll(peer, "$GPRMC,1\r\n$GPGGA,2\r\n");  // a burst, paced by the UART
+  std::string line;
+  ComReadLine(line, 4);
+  EXPECT_EQ(line, "$GPRMC,1");
+  ComReadLine(line, 4);
+  EXPECT_EQ(line, "$GPGGA,2");
+  EXPECT_EQ(ComWrite("PING\r\n"), 1);
+  EXPECT_EQ(ReadBytes(peer, 6), "PING\r\n");
+  ::close(peer);
+  // A peer that goes leaves the pseudo-terminal as it was.
+  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(stream->Connected());
+}
+
+// A TCP server on the loopback interface, with one client at a time.
+class LoopbackServer {
+ public:
+  LoopbackServer() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(listener_, 1) != 0) return;
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+  }
+  ~LoopbackServer() {
+    if (client_ >= 0) ::close(client_);
+    ::close(listener_);
+  }
+  int port() const { return port_; }
+  bool Accept() {
+    pollfd watched{listener_, POLLIN, 0};
+    if (::poll(&watched, 1, 5000) <= 0) return false;
+    client_ = ::accept(listener_, nullptr, nullptr);
+    return client_ >= 0;
+  }
+  int client() const { return client_; }
+  void CloseClient() {
+    ::close(client_);
+    client_ = -1;
+  }
+
+ private:
+  int listener_ = -1;
+  int client_ = -1;
+  int port_ = 0;
+};
+
+TEST_F(RealPortTest, ATcpStreamIsPacedIntoLines) {
+  LoopbackServer server;
+  ASSERT_NE(server.port(), 0);
+  ConnectStream(std::make_unique<host::TcpConnector>("127.0.0.1", std::to_string(server.port())));
+  ASSERT_TRUE(server.Accept());
+  ComOpen("COM1:4800,N,8,1,4096,NON");
+  ASSERT_EQ(ComLastError(), 0);
+  std::vector<std::string> lines = RecordedLines("garmin17n.log", 20);
+  std::string burst;
+  for (const std::string& line : lines) burst += line + "\r\n";
+  // Over 1000 bytes at once, far more than the driver's 128-byte buffer: it
+  // still comes through, because the UART passes it on at 4800 baud.
+  WriteAll(server.client(), burst);
+  for (const std::string& expected : lines) {
+    std::string line;
+    ComReadLine(line, 4);
+    EXPECT_EQ(ComLastError(), 0);
+    EXPECT_EQ(line, expected);
+  }
+  EXPECT_EQ(ComOverflow(), 0);
+}
+
+TEST_F(RealPortTest, GpsdIsAskedForNmeaAndOnlyNmeaIsPassedOn) {
+  LoopbackServer server;
+  ASSERT_NE(server.port(), 0);
+  ConnectStream(std::make_unique<host::GpsdConnector>("127.0.0.1", std::to_string(server.port())));
+  ASSERT_TRUE(server.Accept());
+  WriteAll(server.client(), "{\"class\":\"VERSION\",\"release\":\"3.22\"}\r\n");
+  std::string watch = host::GpsdConnector::kWatchCommand;
+  EXPECT_EQ(ReadBytes(server.client(), watch.size()), watch);
+  ComOpen("COM1:4800,N,8,1,4096,NON");
+  ASSERT_EQ(ComLastError(), 0);
+  WriteAll(server.client(),
+           "{\"class\":\"DEVICES\",\"devices\":[]}\r\n"
+           "$GPRMC,093802,A,5213.1439,N,02100.6511,E,000.0,226.0,160305,004.2,E,D*15\r\n"
+           "{\"class\":\"WATCH\",\"enable\":true}\r\n"
+           "$GPGGA,093802,5213.1439,N,02100.6511,E,2,10,0.9,137.2,M,36.2,M,,*43\n");
+  std::string line;
+  ComReadLine(line, 4);
+  EXPECT_EQ(line, "$GPRMC,093802,A,5213.1439,N,02100.6511,E,000.0,226.0,160305,004.2,E,D*15");
+  ComReadLine(line, 4);
+  EXPECT_EQ(line, "$GPGGA,093802,5213.1439,N,02100.6511,E,2,10,0.9,137.2,M,36.2,M,,*43");
+  EXPECT_EQ(ComLastError(), 0);
+}
+
+TEST_F(RealPortTest, AServerThatGoesAwayGivesTimeoutsUntilItIsBack) {
+  LoopbackServer server;
+  ASSERT_NE(server.port(), 0);
+  host::StreamBackEnd* stream =
+      ConnectStream(std::make_unique<host::TcpConnector>("127.0.0.1", std::to_string(server.port())));
+  ASSERT_TRUE(server.Accept());
+  ComOpen("COM1:4800,N,8,1,4096,NON");
+  ASSERT_EQ(ComLastError(), 0);
+  server.CloseClient();
+  ASSERT_TRUE(WaitFor([&] { return !stream->Connected(); }));
+  std::string line;
+  ComReadLine(line, 1);
+  EXPECT_EQ(ComLastError(), 24) << "silence while the server is away";
+  // Asked again after a few seconds.
+  ASSERT_TRUE(server.Accept());
+  WriteAll(server.client(), "$GPRMC,AGAIN\r\n");
+  ComReadLine(line, 4);
+  EXPECT_EQ(ComLastError(), 0);
+  EXPECT_EQ(line, "$GPRMC,AGAIN");
+}
+
+}  // namespace

@@ -60,6 +60,7 @@ class ProgramRun : public ::testing::Test {
     options.keysText = keys.empty() ? std::string("\\[0]") : keys;
     options.tracePath = (folder_ / "trace.txt").string();
     options.snapshots = snapshots;
+    options.serial = serial_;
     result_ = host::RunSession(options, [](const std::string& line) { RunTerrix(line); });
     std::ifstream trace(options.tracePath);
     trace_.clear();
@@ -84,6 +85,14 @@ class ProgramRun : public ::testing::Test {
       if (line.find(part) != std::string::npos) found.push_back(line.substr(line.find(' ') + 1));
     }
     return found;
+  }
+  // The status messages shown ("--> " on row 25), without the start-up's "PLEASE WAIT".
+  std::vector<std::string> StatusMessages() const {
+    std::vector<std::string> messages;
+    for (const std::string& line : TraceWith("text 25 1 --> ")) {
+      if (line.find("PLEASE WAIT") == std::string::npos) messages.push_back(line.substr(std::string("text 25 1 ").size()));
+    }
+    return messages;
   }
   // The tick of the first trace line holding `part` at or after line `from`; -1 if none.
   long TickOf(const std::string& part, std::size_t from = 0) const {
@@ -129,6 +138,7 @@ class ProgramRun : public ::testing::Test {
   }
 
   std::filesystem::path folder_;
+  host::SerialOptions serial_;  // COM1 and COM2 with nothing connected, unless a test says otherwise
   host::SessionResult result_;
   std::vector<std::string> trace_;
 };

@@ -12,29 +12,15 @@ namespace pc {
 namespace {
 
 int ChannelErrorOf(int error) {
-  switch (error) {
-    case ENOENT:
-      return channel_error::kFileNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return channel_error::kPathNotFound;
-    case EMFILE:
-    case ENFILE:
-      return channel_error::kTooManyFiles;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case EROFS:
-    case ETXTBSY:
-    case ENXIO:
-      return channel_error::kPathFileAccessError;
-    case ENOSPC:
-    case EDQUOT:
-      return channel_error::kDiskFull;
-    default:
-      return channel_error::kDeviceIoError;
+  switch (ClassifyHostError(error)) {
+    case HostFailure::kFileNotFound: return channel_error::kFileNotFound;
+    case HostFailure::kPathNotFound: return channel_error::kPathNotFound;
+    case HostFailure::kTooManyFiles: return channel_error::kTooManyFiles;
+    case HostFailure::kAccessDenied: return channel_error::kPathFileAccessError;
+    case HostFailure::kDiskFull: return channel_error::kDiskFull;
+    case HostFailure::kDeviceError: break;
   }
+  return channel_error::kDeviceIoError;
 }
 
 }  // namespace

@@ -13,26 +13,15 @@ namespace pc {
 namespace {
 
 int DosErrorOf(int error) {
-  switch (error) {
-    case ENOENT:
-      return dos_error::kFileNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return dos_error::kPathNotFound;
-    case EMFILE:
-    case ENFILE:
-      return dos_error::kTooManyOpenFiles;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case EROFS:
-    case ETXTBSY:
-    case ENXIO:
-      return dos_error::kAccessDenied;
-    default:
-      return dos_error::kReadFault;
+  switch (ClassifyHostError(error)) {
+    case HostFailure::kFileNotFound: return dos_error::kFileNotFound;
+    case HostFailure::kPathNotFound: return dos_error::kPathNotFound;
+    case HostFailure::kTooManyFiles: return dos_error::kTooManyOpenFiles;
+    case HostFailure::kAccessDenied: return dos_error::kAccessDenied;
+    case HostFailure::kDiskFull:
+    case HostFailure::kDeviceError: break;
   }
+  return dos_error::kReadFault;
 }
 
 // The entry a search shows for an entry of a folder.

@@ -190,4 +190,30 @@ int ListHostFolder(const std::string& hostFolder, std::vector<HostEntry>& entrie
   return 0;
 }
 
+HostFailure ClassifyHostError(int errnoValue) {
+  switch (errnoValue) {
+    case ENOENT:
+      return HostFailure::kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return HostFailure::kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return HostFailure::kTooManyFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+    case ETXTBSY:
+    case ENXIO:
+      return HostFailure::kAccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+      return HostFailure::kDiskFull;
+    default:
+      return HostFailure::kDeviceError;
+  }
+}
+
 }  // namespace pc

@@ -59,6 +59,11 @@ struct HostEntry {
 // left out. 0 or errno when the folder cannot be read.
 int ListHostFolder(const std::string& hostFolder, std::vector<HostEntry>& entries);
 
+// What kind of failure a host error number is, for the DOS and the channel
+// numberings, which name the same kinds differently.
+enum class HostFailure { kFileNotFound, kPathNotFound, kTooManyFiles, kAccessDenied, kDiskFull, kDeviceError };
+HostFailure ClassifyHostError(int errnoValue);
+
 // Identity of a host path without opening it; false when it cannot be read.
 bool HostIdentity(const std::string& hostPath, std::uint64_t& device, std::uint64_t& inode);
 

@@ -28,6 +28,7 @@
 #include "pc/machine.h"
 #include "serial/com_driver.h"
 #include "shell/shared_state.h"
+#include "support/peers.h"
 #include "util/text_routines.h"
 
 namespace {
@@ -58,19 +59,6 @@ class PeerSession {
   pc::Machine machine_;
   std::unique_ptr<host::SerialPorts> ports_;
 };
-
-std::string ReadBytes(int fd, std::size_t count, std::chrono::milliseconds limit = 5000ms) {
-  std::string bytes;
-  auto until = std::chrono::steady_clock::now() + limit;
-  while (bytes.size() < count && std::chrono::steady_clock::now() < until) {
-    pollfd watched{fd, POLLIN, 0};
-    if (::poll(&watched, 1, 50) <= 0) continue;
-    char buffer[256];
-    ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got > 0) bytes.append(buffer, std::size_t(got));
-  }
-  return bytes;
-}
 
 TEST(PseudoTerminalReceiver, SentencesArriveThroughReadGpsLineAndTripmateInitGoesOut) {
   int receiverEnd = -1, deviceEnd = -1;
@@ -107,58 +95,12 @@ TEST(PseudoTerminalReceiver, SentencesArriveThroughReadGpsLineAndTripmateInitGoe
 
     SendTripmateInit();
     const std::string init = "$IIGPQ,ASTRAL\r\n$PRWIILOG,RMC,A,T,2,0\r\n";
-    EXPECT_EQ(ReadBytes(receiverEnd, init.size()), init);
+    EXPECT_EQ(testing_support::ReadBytesFrom(receiverEnd, init.size()), init);
     CloseGpsSession();
   }
   ::close(receiverEnd);
   ::close(deviceEnd);
 }
-
-const char* kGpsfake = "/usr/bin/gpsfake";
-
-int FreeLoopbackPort() {
-  int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(probe, reinterpret_cast<sockaddr*>(&address), length);
-  ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(probe);
-  return ntohs(address.sin_port);
-}
-
-// gpsfake and the gpsd it starts, in a process group of their own, gone with the object.
-class Gpsfake {
- public:
-  Gpsfake(int port, const std::string& log) {
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::setpgid(0, 0);
-      int quiet = ::open("/dev/null", O_WRONLY);
-      ::dup2(quiet, 1);
-      ::dup2(quiet, 2);
-      std::string portText = std::to_string(port);
-      // Five sentences a second: slower than a 4800-baud line drains them,
-      // so no backlog builds up in front of the port.
-      ::execl(kGpsfake, "gpsfake", "-q", "-P", portText.c_str(), "-c", "0.2", log.c_str(), nullptr);
-      ::_exit(127);
-    }
-    if (pid_ > 0) ::setpgid(pid_, pid_);
-  }
-  ~Gpsfake() { Stop(); }
-  void Stop() {
-    if (pid_ <= 0) return;
-    ::kill(-pid_, SIGTERM);
-    for (int i = 0; i < 300 && ::waitpid(pid_, nullptr, WNOHANG) != pid_; ++i) std::this_thread::sleep_for(10ms);
-    ::kill(-pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, WNOHANG);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-};
 
 // Reads lines until `wanted` of them pass the checksum (or `wantedTimeouts`
 // time-outs came), or `attempts` reads are used up.
@@ -176,11 +118,15 @@ int VerifiedLines(int wanted, int attempts, int& timeouts, int wantedTimeouts = 
 }
 
 TEST(GpsdReceiver, VerifiedSentencesStopWhileGpsdIsGoneAndComeBack) {
-  if (!std::filesystem::exists(kGpsfake)) GTEST_SKIP() << "gpsfake is not installed";
+  using testing_support::Gpsfake;
+  if (!std::filesystem::exists(testing_support::kGpsfake)) GTEST_SKIP() << "gpsfake is not installed";
   // A receiver that sends only $GPRMC.
   const std::string log = std::string(TERRIX_SHARED_DIR) + "/nmea/meinberg-gps164.log";
-  const int port = FreeLoopbackPort();
-  auto server = std::make_unique<Gpsfake>(port, log);
+  const int port = testing_support::FreeLoopbackPort();
+  // Five sentences a second: slower than a 4800-baud line drains them, so no
+  // backlog builds up in front of the port.
+  const char* cycle = "0.2";
+  auto server = std::make_unique<Gpsfake>(port, log, cycle);
   PeerSession session("gpsd:127.0.0.1:" + std::to_string(port));
   OpenGpsSession();
 
@@ -193,7 +139,7 @@ TEST(GpsdReceiver, VerifiedSentencesStopWhileGpsdIsGoneAndComeBack) {
   VerifiedLines(1000, 40, timeouts, 2);
   EXPECT_EQ(timeouts, 2) << "a vanished gpsd is silence, seen as time-outs";
 
-  server = std::make_unique<Gpsfake>(port, log);
+  server = std::make_unique<Gpsfake>(port, log, cycle);
   EXPECT_EQ(VerifiedLines(5, 60, timeouts), 5) << "sentences again once gpsd is back";
   CloseGpsSession();
 }

@@ -22,56 +22,13 @@
 #include "host/stream_back_end.h"
 #include "pc/machine.h"
 #include "serial/com_driver.h"
+#include "support/peers.h"
 
 namespace {
 
-const char* kGpsfake = "/usr/bin/gpsfake";
-
-int FreeLoopbackPort() {
-  int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(probe, reinterpret_cast<sockaddr*>(&address), length);
-  ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(probe);
-  return ntohs(address.sin_port);
-}
-
-// gpsfake and the gpsd it starts, in a process group of their own.
-class Gpsfake {
- public:
-  Gpsfake(int port, const std::string& log) {
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::setpgid(0, 0);
-      int quiet = ::open("/dev/null", O_WRONLY);
-      ::dup2(quiet, 1);
-      ::dup2(quiet, 2);
-      std::string portText = std::to_string(port);
-      ::execl(kGpsfake, "gpsfake", "-q", "-P", portText.c_str(), "-c", "0.1", log.c_str(), nullptr);
-      ::_exit(127);
-    }
-    if (pid_ > 0) ::setpgid(pid_, pid_);
-  }
-  ~Gpsfake() {
-    if (pid_ <= 0) return;
-    ::kill(-pid_, SIGTERM);
-    for (int i = 0; i < 200; ++i) {
-      if (::waitpid(pid_, nullptr, WNOHANG) == pid_) return;
-      ::usleep(10000);
-    }
-    ::kill(-pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-  }
-
- private:
-  pid_t pid_ = -1;
-};
-
 TEST(GpsdPeer, SentencesFromGpsfakeArriveAsLines) {
-  if (!std::filesystem::exists(kGpsfake)) GTEST_SKIP() << "gpsfake is not installed";
+  using testing_support::Gpsfake;
+  if (!std::filesystem::exists(testing_support::kGpsfake)) GTEST_SKIP() << "gpsfake is not installed";
   std::string log = std::string(TERRIX_SHARED_DIR) + "/nmea/garmin-geko201.log";
   std::set<std::string> recorded;
   {
@@ -82,8 +39,8 @@ TEST(GpsdPeer, SentencesFromGpsfakeArriveAsLines) {
       if (!line.empty() && line[0] == '$') recorded.insert(line);
     }
   }
-  int port = FreeLoopbackPort();
-  Gpsfake server(port, log);
+  int port = testing_support::FreeLoopbackPort();
+  Gpsfake server(port, log, "0.1");
 
   host::RealClock clock;
   host::HeadlessFrontend frontend;

@@ -31,6 +31,7 @@
 #include "host/stream_back_end.h"
 #include "pc/machine.h"
 #include "serial/com_driver.h"
+#include "support/peers.h"
 
 namespace {
 
@@ -43,20 +44,6 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds l
     std::this_thread::sleep_for(5ms);
   }
   return true;
-}
-
-// Reads from fd until `count` bytes came or the time is up.
-std::string ReadBytes(int fd, std::size_t count, int milliseconds = 5000) {
-  std::string bytes;
-  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  while (bytes.size() < count && std::chrono::steady_clock::now() < until) {
-    pollfd watched{fd, POLLIN, 0};
-    if (::poll(&watched, 1, 50) <= 0) continue;
-    char buffer[256];
-    ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got > 0) bytes.append(buffer, std::size_t(got));
-  }
-  return bytes;
 }
 
 void WriteAll(int fd, const std::string& bytes) {
@@ -170,7 +157,7 @@ TEST_F(DevicePortTest, WrittenBytesArriveAtTheReceiver) {
   ASSERT_EQ(ComLastError(), 0);
   const std::string command = "$PRWIILOG,RMC,A,T,2,0\r\n$IIGPQ,ASTRAL\r\n";
   EXPECT_EQ(ComWrite(command), 1);
-  EXPECT_EQ(ReadBytes(receiverEnd, command.size()), command);
+  EXPECT_EQ(testing_support::ReadBytesFrom(receiverEnd, command.size()), command);
 }
 
 TEST_F(DevicePortTest, AnotherSpeedReachesTheDevice) {
@@ -202,7 +189,7 @@ TEST_F(RealPortTest, APseudoTerminalOfItsOwnCarriesBothWays) {
   ComReadLine(line, 4);
   EXPECT_EQ(line, "$GPGGA,2");
   EXPECT_EQ(ComWrite("PING\r\n"), 1);
-  EXPECT_EQ(ReadBytes(peer, 6), "PING\r\n");
+  EXPECT_EQ(testing_support::ReadBytesFrom(peer, 6), "PING\r\n");
   ::close(peer);
   // A peer that goes leaves the pseudo-terminal as it was.
   std::this_thread::sleep_for(300ms);
@@ -274,7 +261,7 @@ TEST_F(RealPortTest, GpsdIsAskedForNmeaAndOnlyNmeaIsPassedOn) {
   ASSERT_TRUE(server.Accept());
   WriteAll(server.client(), "{\"class\":\"VERSION\",\"release\":\"3.22\"}\r\n");
   std::string watch = host::GpsdConnector::kWatchCommand;
-  EXPECT_EQ(ReadBytes(server.client(), watch.size()), watch);
+  EXPECT_EQ(testing_support::ReadBytesFrom(server.client(), watch.size()), watch);
   ComOpen("COM1:4800,N,8,1,4096,NON");
   ASSERT_EQ(ComLastError(), 0);
   WriteAll(server.client(),

@@ -1,5 +1,7 @@
 #include "host/key_script.h"
 
+#include "host/script_text.h"
+
 #include <cctype>
 #include <fstream>
 #include <limits>
@@ -8,13 +10,6 @@
 namespace host {
 
 namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  c = char(std::toupper(static_cast<unsigned char>(c)));
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 }  // namespace
 
@@ -65,13 +60,12 @@ bool KeyScript::Parse(const std::string& script, std::vector<Key>& keys, std::st
       case 'b': add(KeyWordForCharacter(8)); break;
       case '\\': add(KeyWordForCharacter('\\')); break;
       case 'x': {
-        int high = i + 1 < script.size() ? HexDigit(script[i + 1]) : -1;
-        int low = i + 2 < script.size() ? HexDigit(script[i + 2]) : -1;
-        if (high < 0 || low < 0) {
+        unsigned char byte = 0;
+        if (!ReadHexByte(script, i + 1, byte)) {
           error = "\\x needs two hexadecimal digits";
           return false;
         }
-        add(KeyWordForCharacter(static_cast<unsigned char>(high * 16 + low)));
+        add(KeyWordForCharacter(byte));
         i += 2;
         break;
       }
@@ -104,14 +98,8 @@ bool KeyScript::Parse(const std::string& script, std::vector<Key>& keys, std::st
 }
 
 bool KeyScript::Load(const std::string& path, std::vector<Key>& keys, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read the key script " + path;
-    return false;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), keys, error);
+  std::string script;
+  return ReadScriptFile(path, "key script", script, error) && Parse(script, keys, error);
 }
 
 bool KeyScript::TypeNextKey(pc::Cycles now) {

@@ -1,5 +1,7 @@
 #include "host/scripted_serial.h"
 
+#include "host/script_text.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -7,13 +9,6 @@
 namespace host {
 
 namespace {
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // The bytes of one script line's text; false when an escape is malformed.
 bool DecodeText(const std::string& text, std::string& bytes) {
@@ -34,10 +29,9 @@ bool DecodeText(const std::string& text, std::string& bytes) {
         lineEnd = false;
         break;
       case 'x': {
-        int high = i + 1 < text.size() ? HexValue(text[i + 1]) : -1;
-        int low = i + 2 < text.size() ? HexValue(text[i + 2]) : -1;
-        if (high < 0 || low < 0) return false;
-        bytes.push_back(char(high * 16 + low));
+        unsigned char byte = 0;
+        if (!ReadHexByte(text, i + 1, byte)) return false;
+        bytes.push_back(char(byte));
         i += 2;
         break;
       }
@@ -79,14 +73,8 @@ bool ScriptedSerial::AddScript(const std::string& script, std::string& error) {
 }
 
 bool ScriptedSerial::Load(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read the serial script " + path;
-    return false;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return AddScript(text.str(), error);
+  std::string script;
+  return ReadScriptFile(path, "serial script", script, error) && AddScript(script, error);
 }
 
 pc::Cycles ScriptedSerial::NextByteTime(pc::Cycles) {

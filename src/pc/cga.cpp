@@ -106,8 +106,13 @@ int Cga::PixelAt(int x, int y) const {
 void Cga::Render(std::vector<std::uint8_t>& pixels) const {
   pixels.assign(kScreenWidth * kScreenHeight, 0);
   if (mode_ == ScreenMode::Graphics640x200) {
+    // Byte by byte: the window shows a changed screen up to 60 times a second.
     for (int y = 0; y < kScreenHeight; ++y) {
-      for (int x = 0; x < kScreenWidth; ++x) pixels[y * kScreenWidth + x] = std::uint8_t(PixelAt(x, y));
+      const std::uint8_t* row = memory_.At(PixelByteLinear(0, y));
+      std::uint8_t* out = &pixels[std::size_t(y) * kScreenWidth];
+      for (int byte = 0; byte < kBytesPerPixelRow; ++byte) {
+        for (int bit = 0; bit < 8; ++bit) *out++ = (row[byte] >> (7 - bit)) & 1;
+      }
     }
   } else {
     for (int row = 1; row <= kTextRows; ++row) {

@@ -84,7 +84,8 @@ std::string NumberText(long value) {
 
 double NumericValue(const char* text, std::size_t length) {
   std::size_t i = 0;
-  while (i < length && (text[i] == ' ' || text[i] == '\t')) ++i;
+  // Only blanks lead in: a tab before the digits means the text holds no number.
+  while (i < length && text[i] == ' ') ++i;
   bool negative = false;
   if (i < length && (text[i] == '-' || text[i] == '+')) {
     negative = text[i] == '-';

@@ -19,7 +19,7 @@ std::string NumberText(double value);
 std::string NumberText(long value);
 inline std::string NumberText(int value) { return NumberText(static_cast<long>(value)); }
 
-// The numeric value at the start of a text: blanks and tabs skipped, an optional
+// The numeric value at the start of a text: blanks (not tabs) skipped, an optional
 // sign, digits with an optional ".", an optional exponent (E, e, D or d, optional
 // sign, digits). Reading stops at the first character that cannot continue the
 // number; a text without a number gives 0. Values beyond the double range give

@@ -18,6 +18,7 @@ constexpr std::int16_t kMinimumBufferBytes = 128;
 constexpr std::uint16_t kHeadroomBytes = 64;  // high mark = size - 64
 constexpr std::uint16_t kLowMarkBytes = 32;
 constexpr std::uint8_t kPresenceProbe = 0x30;
+constexpr std::uint8_t kSecondPresenceProbe = 0xCF;  // above the 7-bit text of NMEA0183
 constexpr std::uint8_t kModemControlOnOpen = 0x0B;  // DTR, RTS and OUT2
 constexpr std::uint8_t kReceiveInterruptOnly = 0x01;
 
@@ -29,16 +30,28 @@ bool UartPresent(std::uint16_t base) {
   std::uint16_t lcrPort = std::uint16_t(base + Uart8250::kLineControl);
   pc::DisableInterrupts();
   std::uint8_t savedLcr = pc::In(lcrPort);
-  pc::Out(lcrPort, std::uint8_t(savedLcr | Uart8250::kLineControlDivisorLatch));
+  const std::uint8_t latchOn = std::uint8_t(savedLcr | Uart8250::kLineControlDivisorLatch);
+  const std::uint8_t latchOff = std::uint8_t(savedLcr & ~Uart8250::kLineControlDivisorLatch);
+  pc::Out(lcrPort, latchOn);
   std::uint8_t savedDivisorLow = pc::In(base);
   pc::Out(base, kPresenceProbe);
   bool present = pc::In(base) == kPresenceProbe;
   if (present) {
-    pc::Out(lcrPort, std::uint8_t(savedLcr & ~Uart8250::kLineControlDivisorLatch));
+    pc::Out(lcrPort, latchOff);
     pc::In(base);
     present = pc::In(base) != kPresenceProbe;
+    if (!present) {
+      // A receiver that kept sending while the port was closed can leave a
+      // "0" in the receive buffer, which reads as the probe too. Registers
+      // that did not switch follow the divisor latch, so a second value that
+      // a receiver's text never holds tells the two apart.
+      pc::Out(lcrPort, latchOn);
+      pc::Out(base, kSecondPresenceProbe);
+      pc::Out(lcrPort, latchOff);
+      present = pc::In(base) != kSecondPresenceProbe;
+    }
   }
-  pc::Out(lcrPort, std::uint8_t(savedLcr | Uart8250::kLineControlDivisorLatch));
+  pc::Out(lcrPort, latchOn);
   pc::Out(base, savedDivisorLow);
   pc::Out(lcrPort, savedLcr);
   pc::EnableInterrupts();

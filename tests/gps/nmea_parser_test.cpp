@@ -270,6 +270,16 @@ TEST_F(NmeaParserTest, HemispheresSignThePositionOnlyWhenUpperCase) {
   EXPECT_EQ(fix.fixSummary.substr(0, 20), "48" + kDeg + "07.03' 011" + kDeg + "31.00'");
 }
 
+TEST_F(NmeaParserTest, MinutesSkipLeadingBlanksButNotTabs) {
+  ASSERT_EQ(Parse(RmcWith("A", "48 07.038", "N", "011 31.000", "E", "1", "2")), SentenceResult::FixAccepted);
+  EXPECT_NEAR(fix.latitude, 48.1173, 1e-5);
+  EXPECT_NEAR(fix.longitude, 11.516667, 1e-5);
+  // A tab is no blank: the minutes text does not start with a number and counts as 0.
+  ASSERT_EQ(Parse(RmcWith("A", "48\t07.038", "N", "011\t31.000", "E", "1", "2")), SentenceResult::FixAccepted);
+  EXPECT_EQ(fix.latitude, 48.0f);
+  EXPECT_EQ(fix.longitude, 11.0f);
+}
+
 TEST_F(NmeaParserTest, GgaHemispheresAreReadFromTheirOwnFields) {
   ASSERT_EQ(Parse(Sentence("GPGGA,010203.45,3352.1234,S,15112.5678,W,2,08,0.9,-12.5,M,,,,")),
             SentenceResult::FixAccepted);

@@ -72,6 +72,7 @@ TEST(SplitDosPath, DriveFoldersAndRefusals) {
       {"C:\\", DosPathStatus::kBadName, {}, ""},
       {"..\\SECRET", DosPathStatus::kBadName, {}, ""},
       {"A\\..\\..\\B", DosPathStatus::kBadName, {}, ""},
+      {"C:/A/../../B", DosPathStatus::kBadName, {}, ""},
       {"..", DosPathStatus::kBadName, {}, ""},
       {"A\\\\B", DosPathStatus::kBadName, {}, ""},
       {"A\\", DosPathStatus::kBadName, {}, ""},

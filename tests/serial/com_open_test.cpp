@@ -119,6 +119,44 @@ TEST_F(ComOpenTest, AnAddressWithoutAUartDoesNotExist) {
   EXPECT_EQ(ComLastError(), 54);
 }
 
+// Eight plain registers that know nothing of LCR bit 7: what the divisor latch
+// was given reads back, and the receive buffer never takes its place.
+class PlainRegisters : public pc::IoDevice {
+ public:
+  explicit PlainRegisters(std::uint16_t base) : base_(base) {}
+  std::uint8_t In(std::uint16_t port) override { return values_[(port - base_) & 7]; }
+  void Out(std::uint16_t port, std::uint8_t value) override { values_[(port - base_) & 7] = value; }
+
+ private:
+  std::uint16_t base_;
+  std::uint8_t values_[8] = {};
+};
+
+TEST_F(ComOpenTest, RegistersThatDoNotSwitchAreNoUart) {
+  PlainRegisters plain(0x2E8);
+  machine.bus().Map(0x2E8, 0x2EF, &plain);
+  machine.memory().Write16(pc::bios::kDataSegment, 2, 0x2E8);
+  ComOpen("COM2:4800,N,8,1");
+  EXPECT_EQ(ComLastError(), 54);
+  machine.bus().Unmap(0x2E8);
+}
+
+TEST_F(ComOpenTest, AReceivedZeroIsNoSignOfAMissingUart) {
+  // A receiver that goes on sending while the port is closed leaves its text
+  // in the receive buffer, and "0" is the value the presence test writes to
+  // the divisor latch.
+  for (const char* waiting : {"0", "00000000", "$GPRMC,000000"}) {
+    SCOPED_TRACE(waiting);
+    Feed(waiting);
+    RunTicks(3);
+    ComOpen("COM1:4800,N,8,1,4096,NON");
+    EXPECT_EQ(ComLastError(), 0);
+    EXPECT_EQ(uart(1).divisor(), 24) << "the divisor is the one programmed";
+    ComClose();
+    RunTicks(3);
+  }
+}
+
 TEST_F(ComOpenTest, OpeningTwiceKeepsTheFirstOpening) {
   OpenCom1();
   pc::FarPointer hooked = machine.GetVector(0x0C);

@@ -21,12 +21,20 @@ TEST_F(FileRoutinesTest, FileExists) {
   pc.WriteFile("LOGO.SYS", "logo");
   pc.WriteFile(".secret", "hidden");  // listed as SECRET~1, hidden
   std::filesystem::create_directory(pc.folder / "MAPS");
+  // The same file named through "." folders: 78 characters are the most the
+  // name buffer takes.
+  std::string dots78;
+  for (int i = 0; i < 35; ++i) dots78 += ".\\";
+  dots78 += "LOGO.SYS";
+  ASSERT_EQ(dots78.size(), 78u);
   struct Case {
     std::string name;
     int expected;
   };
   const Case cases[] = {
       {"LOGO.SYS", -1},
+      {dots78, -1},
+      {"\\" + dots78, 0},
       {"logo.sys", -1},
       {"C:\\LOGO.SYS", -1},
       {"*.SYS", -1},

@@ -79,7 +79,7 @@ TEST_P(NumericValueTest, ReadsTheNumberAtTheStart) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NumericValueTest,
-    testing::Values(ValueCase{" 12.5", 12.5}, ValueCase{"\t-3", -3}, ValueCase{"+4", 4},
+    testing::Values(ValueCase{" 12.5", 12.5}, ValueCase{"  -3", -3}, ValueCase{"\t-3", 0}, ValueCase{"+4", 4},
                     ValueCase{"1E3", 1000}, ValueCase{"1e-2", 0.01}, ValueCase{"2D2", 200},
                     ValueCase{"2d+2", 200}, ValueCase{"12E", 12}, ValueCase{"12E+", 12},
                     ValueCase{"12Ex", 12}, ValueCase{"abc", 0}, ValueCase{"", 0}, ValueCase{"-", 0},

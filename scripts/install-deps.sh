@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev     # tests and benchmarks
   clang libclang-rt-dev                          # fuzzing with libFuzzer
   gpsd gpsd-clients gpsbabel libxml2-utils       # real peers for the GPS tests
+  xvfb                                           # a virtual X server for the window test
 )
 
 missing=()

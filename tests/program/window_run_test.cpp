@@ -47,6 +47,9 @@ class VirtualXServer {
 };
 
 TEST(WindowRun, OpensTakesKeysAndEndsThroughExit) {
+#ifndef TERRIX_WITH_SDL
+  GTEST_SKIP() << "built without the SDL window";
+#endif
   if (!std::filesystem::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
   VirtualXServer server;
   auto folder = std::filesystem::temp_directory_path() / ("terrix-window-" + std::to_string(::getpid()));

@@ -15,6 +15,7 @@
 #include "host/png_image.h"
 #include "host/session.h"
 #include "shell/startup.h"
+#include "support/temp_folder.h"
 
 namespace program_testing {
 
@@ -25,29 +26,12 @@ inline std::filesystem::path GoldenFolder() {
 
 class ProgramRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    static int serial = 0;
-    folder_ = std::filesystem::temp_directory_path() /
-              ("terrix-run-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-
   void CopyDemo(const std::string& name) const {
     std::filesystem::copy_file(DemoFolder() / name, folder_ / name,
                                std::filesystem::copy_options::overwrite_existing);
   }
-  void WriteFile(const std::string& name, const std::string& bytes) const {
-    std::ofstream(folder_ / name, std::ios::binary) << bytes;
-  }
-  std::string ReadFile(const std::string& name) const {
-    std::ifstream in(folder_ / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  void WriteFile(const std::string& name, const std::string& bytes) const { temp_.WriteFile(name, bytes); }
+  std::string ReadFile(const std::string& name) const { return temp_.ReadFile(name); }
 
   // Runs TERRIX with this key script and command line.
   host::SessionResult Run(const std::string& keys, const std::string& commandLine = "",
@@ -137,7 +121,8 @@ class ProgramRun : public ::testing::Test {
     }
   }
 
-  std::filesystem::path folder_;
+  testing_support::TempFolder temp_{"terrix-run"};
+  const std::filesystem::path& folder_ = temp_.path();  // drive C: of the runs
   host::SerialOptions serial_;  // COM1 and COM2 with nothing connected, unless a test says otherwise
   host::SessionResult result_;
   std::vector<std::string> trace_;

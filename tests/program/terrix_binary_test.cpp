@@ -13,33 +13,21 @@
 #include <vector>
 
 #include "host/png_image.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 class TerrixBinary : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() / ("terrix-bin-" + std::to_string(::getpid()) + "-" +
-                                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-
-  std::string Path(const std::string& name) const { return (folder_ / name).string(); }
-  void WriteFile(const std::string& name, const std::string& text) const {
-    std::ofstream(folder_ / name, std::ios::binary) << text;
-  }
-  std::string ReadFile(const std::string& name) const {
-    std::ifstream in(folder_ / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string Path(const std::string& name) const { return folder.Path(name); }
+  void WriteFile(const std::string& name, const std::string& text) const { folder.WriteFile(name, text); }
+  std::string ReadFile(const std::string& name) const { return folder.ReadFile(name); }
 
   // Runs terrix in the folder with these keys, extra environment and arguments;
   // returns its exit status.
   int Run(const std::string& keys, const std::string& arguments, const std::string& environment = "") {
     WriteFile("keys.txt", keys);
-    std::string command = "cd '" + folder_.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY" +
+    std::string command = "cd '" + folder.path().string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY" +
                           " TERRIX_VIDEO=headless TERRIX_CLOCK=virtual TERRIX_KEYS=keys.txt" +
                           " TERRIX_SCREENSHOT=screen.png TERRIX_SCREENTEXT=screen.txt TERRIX_TRACE=trace.txt " +
                           environment + " '" + TERRIX_BINARY + "' " + arguments + " >stdout.txt 2>stderr.txt";
@@ -47,7 +35,7 @@ class TerrixBinary : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  std::filesystem::path folder_;
+  testing_support::TempFolder folder{"terrix-bin"};
 };
 
 TEST_F(TerrixBinary, ExitPrintsTheClosingLineAndWritesTheRunsFiles) {

@@ -8,26 +8,16 @@
 #include <fstream>
 #include <string>
 
+#include "support/temp_folder.h"
+
 namespace {
 
 class TerrixTool : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("terrix-tool-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
+  std::string Path(const std::string& name) const { return folder.Path(name); }
+  void WriteFile(const std::string& name, const std::string& text) const { folder.WriteFile(name, text); }
+  std::string ReadFile(const std::string& name) const { return folder.ReadFile(name); }
 
-  std::string Path(const std::string& name) const { return (folder_ / name).string(); }
-  void WriteFile(const std::string& name, const std::string& text) const {
-    std::ofstream(folder_ / name, std::ios::binary) << text;
-  }
-  std::string ReadFile(const std::string& name) const {
-    std::ifstream in(folder_ / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
   // Runs terrix-tool with these arguments; standard output goes to out.txt.
   int Tool(const std::string& arguments) const {
     std::string command = std::string("'") + TERRIX_TOOL_BINARY + "' " + arguments + " >'" + Path("out.txt") +
@@ -36,7 +26,7 @@ class TerrixTool : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  std::filesystem::path folder_;
+  testing_support::TempFolder folder{"terrix-tool"};
 };
 
 const char kRmc[] = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A";

@@ -3,9 +3,7 @@
 // speaker and takes queued keys, and drive C: on a fresh temporary folder.
 #include <cstdint>
 #include <cstdlib>
-#include <unistd.h>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -14,6 +12,7 @@
 
 #include "pc/host_interfaces.h"
 #include "pc/machine.h"
+#include "support/temp_folder.h"
 
 namespace testing_support {
 
@@ -61,33 +60,22 @@ class TestFrontend : public pc::Frontend {
 class TestMachine {
  public:
   TestMachine() {
-    static int serial = 0;
-    folder = std::filesystem::temp_directory_path() /
-             ("terrix-test-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
     machine = std::make_unique<pc::Machine>(clock, frontend, folder.string());
     pc::SetCurrent(machine.get());
   }
   ~TestMachine() {
     pc::SetCurrent(nullptr);
     machine.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
   }
 
-  void WriteFile(const std::string& name, const std::string& bytes) const {
-    std::ofstream(folder / name, std::ios::binary) << bytes;
-  }
-  std::string ReadFile(const std::string& name) const {
-    std::ifstream in(folder / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  void WriteFile(const std::string& name, const std::string& bytes) const { temp.WriteFile(name, bytes); }
+  std::string ReadFile(const std::string& name) const { return temp.ReadFile(name); }
   std::uint32_t Ticks() const { return machine->Ticks(); }
 
+  TempFolder temp{"terrix-test"};
+  std::filesystem::path folder = temp.path();  // drive C:
   TestClock clock;
   TestFrontend frontend;
-  std::filesystem::path folder;
   std::unique_ptr<pc::Machine> machine;
 };
 

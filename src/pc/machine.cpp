@@ -125,7 +125,9 @@ void Machine::Sync() {
 
   Cycles now = clock_.Now();
   UpdateTickCounter();
-  if (clock_.IsVirtual() || now - lastInputPoll_ >= kInputPollInterval || forceInputPoll_) {
+  // On a virtual clock nothing can have arrived while the time stood still.
+  bool due = clock_.IsVirtual() ? now != lastInputPoll_ : now - lastInputPoll_ >= kInputPollInterval;
+  if (due || forceInputPoll_) {
     lastInputPoll_ = now;
     forceInputPoll_ = false;
     PollHostInput();

@@ -7,6 +7,7 @@
 #include "gps/log_to_gpx.h"
 #include "host/cp437.h"
 #include "tool_commands.h"
+#include "tool_output.h"
 
 namespace {
 
@@ -48,18 +49,7 @@ int RunLog2GpxCommand(int argc, char** argv) {
   }
   const std::string gpx = LogToGpx(logText, BaseName(argv[1]), host::PcToUtf8);
 
-  const bool toStdout = argc < 3 || std::strcmp(argv[2], "-") == 0;
-  std::FILE* out = toStdout ? stdout : std::fopen(argv[2], "wb");
-  if (out == nullptr) {
-    std::fprintf(stderr, "terrix-tool log2gpx: cannot write %s\n", argv[2]);
-    return 1;
-  }
-  bool ok = std::fwrite(gpx.data(), 1, gpx.size(), out) == gpx.size();
-  ok = (toStdout ? std::fflush(out) : std::fclose(out)) == 0 && ok;
-  if (!ok) {
-    std::fprintf(stderr, "terrix-tool log2gpx: write error\n");
-    return 1;
-  }
+  if (!WriteToolOutput("log2gpx", argc < 3 ? nullptr : argv[2], gpx)) return 1;
   return 0;
 }
 

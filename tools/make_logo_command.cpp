@@ -3,7 +3,6 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,6 +15,7 @@
 #include "pc/cga_drawing.h"
 #include "pc/memory.h"
 #include "tool_commands.h"
+#include "tool_output.h"
 
 namespace {
 
@@ -355,13 +355,7 @@ int RunMakeLogoCommand(int argc, char** argv) {
     return 1;
   }
   std::string text = EncodeLogo(DrawLogo(*font), kLogoWidth, kLogoHeight);
-  std::ofstream out(argv[1], std::ios::binary);
-  out << text;
-  out.close();
-  if (!out) {
-    std::fprintf(stderr, "terrix-tool make-logo: cannot write %s\n", argv[1]);
-    return 1;
-  }
+  if (!WriteToolOutput("make-logo", argv[1], text)) return 1;
   return 0;
 }
 

@@ -1,12 +1,12 @@
 // png2cga IN.png OUT.CGA: turns a picture into a map picture file.
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "host/png_image.h"
 #include "maps/picture_encoder.h"
 #include "tool_commands.h"
+#include "tool_output.h"
 
 namespace {
 const char kUsage[] = "png2cga IN.png OUT.CGA";
@@ -40,13 +40,7 @@ int RunPng2CgaCommand(int argc, char** argv) {
                  kTallestPicture);
     return 1;
   }
-  std::ofstream out(argv[2], std::ios::binary);
-  out << EncodePicture(pixels, width, height);
-  out.close();
-  if (!out) {
-    std::fprintf(stderr, "terrix-tool png2cga: cannot write %s\n", argv[2]);
-    return 1;
-  }
+  if (!WriteToolOutput("png2cga", argv[2], EncodePicture(pixels, width, height))) return 1;
   return 0;
 }
 

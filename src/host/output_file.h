@@ -1,0 +1,45 @@
+#pragma once
+#include <cstdio>
+#include <string>
+
+namespace host {
+
+// An output file of ours (screenshot, screen text, trace, converted data) is
+// written under a temporary name in the folder it belongs in and renamed into
+// place only when every byte reached the disk. A failed or killed write thus
+// leaves whatever stood under the final name before, or nothing, and never a
+// truncated file; nothing we did not create is ever removed.
+class OutputFile {
+ public:
+  OutputFile() = default;
+  ~OutputFile();  // an uncommitted file's temporary copy is removed
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Creates the temporary file beside path. False, with error() telling why,
+  // when the folder cannot take it.
+  bool Open(const std::string& path);
+  // The stream to write to; null before a successful Open.
+  std::FILE* stream() const { return stream_; }
+  // Flushes, closes and renames the file into place. False, with error()
+  // telling why, when any write failed (a full disk) or the rename did; the
+  // temporary copy is then removed and the final name left as it was.
+  bool Commit();
+  // What went wrong, as one line for the user: "PATH: reason".
+  const std::string& error() const { return error_; }
+
+ private:
+  void Fail(const std::string& what, int errorNumber);
+  void Discard();
+
+  std::string path_;
+  std::string temporaryPath_;
+  std::FILE* stream_ = nullptr;
+  std::string error_;
+};
+
+// Writes bytes as one whole output file, as OutputFile does. False with a
+// one-line message in error when it could not.
+bool WriteOutputFile(const std::string& path, const std::string& bytes, std::string& error);
+
+}  // namespace host

@@ -119,9 +119,9 @@ int VerifiedLines(int wanted, int attempts, int& timeouts, int wantedTimeouts = 
 
 TEST(GpsdReceiver, VerifiedSentencesStopWhileGpsdIsGoneAndComeBack) {
   using testing_support::Gpsfake;
-  if (!std::filesystem::exists(testing_support::kGpsfake)) GTEST_SKIP() << "gpsfake is not installed";
+  REQUIRE_PEER("gpsfake");
   // A receiver that sends only $GPRMC.
-  const std::string log = std::string(TERRIX_SHARED_DIR) + "/nmea/meinberg-gps164.log";
+  const std::string log = std::string(TERRIX_TEST_DATA_DIR) + "/nmea/meinberg-gps164.log";
   const int port = testing_support::FreeLoopbackPort();
   // Five sentences a second: slower than a 4800-baud line drains them, so no
   // backlog builds up in front of the port.

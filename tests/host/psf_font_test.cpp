@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "host/cp437.h"
+#include "support/peers.h"
 
 namespace host {
 namespace {
@@ -205,7 +206,7 @@ TEST_F(FontFileTest, EnvironmentChoosesTheFont) {
 
 TEST(InstalledFontTest, DefaultFontDrawsLettersAndTheDegreeSign) {
   std::string path = FindDefaultFontPath();
-  if (path.empty()) GTEST_SKIP() << "no console font installed (console-setup-linux)";
+  if (path.empty()) TERRIX_MISSING_PEER("an 8x8 console font (console-setup-linux)");
   std::optional<PcFont8x8> font = LoadPcFont8x8(path);
   ASSERT_TRUE(font.has_value()) << path;
   auto glyph = [&font](unsigned char code) {

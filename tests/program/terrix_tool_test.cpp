@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/peers.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -68,7 +69,7 @@ TEST_F(TerrixTool, Log2gpxWritesATrackWithNoteWaypoints) {
   EXPECT_NE(gpx.find("<trkpt"), std::string::npos);
   EXPECT_NE(gpx.find("<wpt"), std::string::npos);
   EXPECT_NE(gpx.find("BRIDGE &amp; TOWER"), std::string::npos);
-  if (std::filesystem::exists("/usr/bin/xmllint")) {
+  if (testing_support::PeerPresent("xmllint")) {
     EXPECT_EQ(std::system(("xmllint --noout '" + Path("trip.gpx") + "' 2>/dev/null").c_str()), 0);
   }
   EXPECT_NE(Tool("log2gpx " + Path("MISSING.LOG")), 0);

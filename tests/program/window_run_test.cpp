@@ -13,6 +13,8 @@
 #include <string>
 #include <thread>
 
+#include "support/peers.h"
+
 namespace {
 
 class VirtualXServer {
@@ -24,7 +26,7 @@ class VirtualXServer {
     if (pid_ == 0) {
       std::freopen("/dev/null", "w", stdout);
       std::freopen("/dev/null", "w", stderr);
-      ::execl("/usr/bin/Xvfb", "Xvfb", display_.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+      ::execlp("Xvfb", "Xvfb", display_.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
               nullptr);
       ::_exit(127);
     }
@@ -50,7 +52,7 @@ TEST(WindowRun, OpensTakesKeysAndEndsThroughExit) {
 #ifndef TERRIX_WITH_SDL
   GTEST_SKIP() << "built without the SDL window";
 #endif
-  if (!std::filesystem::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+  REQUIRE_PEER("Xvfb");
   VirtualXServer server;
   auto folder = std::filesystem::temp_directory_path() / ("terrix-window-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);

@@ -28,8 +28,8 @@ namespace {
 
 TEST(GpsdPeer, SentencesFromGpsfakeArriveAsLines) {
   using testing_support::Gpsfake;
-  if (!std::filesystem::exists(testing_support::kGpsfake)) GTEST_SKIP() << "gpsfake is not installed";
-  std::string log = std::string(TERRIX_SHARED_DIR) + "/nmea/garmin-geko201.log";
+  REQUIRE_PEER("gpsfake");
+  std::string log = std::string(TERRIX_TEST_DATA_DIR) + "/nmea/garmin-geko201.log";
   std::set<std::string> recorded;
   {
     std::ifstream in(log);

@@ -60,7 +60,7 @@ void WriteAll(int fd, const std::string& bytes) {
 
 // The sentences of a recorded receiver, each as the receiver sends it (CR LF).
 std::vector<std::string> RecordedLines(const char* file, std::size_t count) {
-  std::ifstream in(std::string(TERRIX_SHARED_DIR) + "/nmea/" + file);
+  std::ifstream in(std::string(TERRIX_TEST_DATA_DIR) + "/nmea/" + file);
   std::vector<std::string> lines;
   std::string line;
   while (lines.size() < count && std::getline(in, line)) {

@@ -1,3 +1,4 @@
+#include "pc/bios_keys.h"
 #include "host/headless_frontend.h"
 
 #include <gtest/gtest.h>
@@ -78,12 +79,12 @@ TEST_F(SpeakerFixture, ANoteStillSoundingLastsUntilNowAndSurvivesClearing) {
 
 TEST(HeadlessFrontendTest, KeysAndCloseArriveInOrderAndOnce) {
   HeadlessFrontend frontend;
-  frontend.QueueKey(0x1E61);
-  frontend.QueueKey(0x4800);
+  frontend.QueueKey(pc::KeyWordForCharacter('a'));
+  frontend.QueueKey(pc::kKeyUp);
   std::vector<std::uint16_t> keys = {0xDEAD};
   bool close = true;
   frontend.PollInput(keys, close);
-  EXPECT_EQ(keys, (std::vector<std::uint16_t>{0x1E61, 0x4800}));
+  EXPECT_EQ(keys, (std::vector<std::uint16_t>{pc::KeyWordForCharacter('a'), pc::kKeyUp}));
   EXPECT_FALSE(close);
   frontend.RequestClose();
   frontend.PollInput(keys, close);
@@ -102,14 +103,14 @@ TEST(HeadlessFrontendTest, WaitEndsForKeysAndWakesFromOtherThreads) {
 
   std::thread typist([&frontend] {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    frontend.QueueKey(0x011B);
+    frontend.QueueKey(pc::kKeyEscape);
   });
   frontend.WaitForInput(kLongWait);
   typist.join();
   std::vector<std::uint16_t> keys;
   bool close = false;
   frontend.PollInput(keys, close);
-  EXPECT_EQ(keys, std::vector<std::uint16_t>{0x011B});
+  EXPECT_EQ(keys, std::vector<std::uint16_t>{pc::kKeyEscape});
 
   std::thread waker([&frontend] {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/bios_keys.h"
 #include "pc/cga.h"
 #include "pc/command_interpreter.h"
 #include "pc/dos_files.h"
@@ -17,18 +18,19 @@ namespace {
 
 using dos_testing::TestFolder;
 
-constexpr std::uint16_t kEscape = 0x011B;
-constexpr std::uint16_t kSpace = 0x3920;
-constexpr std::uint16_t kEnter = 0x1C0D;
-constexpr std::uint16_t kLetterB = 0x3062;
-constexpr std::uint16_t kLetterQ = 0x1051;
-constexpr std::uint16_t kPageDown = 0x5100;
-constexpr std::uint16_t kPageUp = 0x4900;
-constexpr std::uint16_t kCursorDown = 0x50E0;  // grey cursor block of an enhanced keyboard
-constexpr std::uint16_t kCursorUp = 0x4800;
-constexpr std::uint16_t kHome = 0x4700;
-constexpr std::uint16_t kEnd = 0x4F00;
-constexpr std::uint16_t kLetterX = 0x2D78;
+constexpr std::uint16_t kEscape = pc::kKeyEscape;
+constexpr std::uint16_t kSpace = pc::KeyWordForCharacter(' ');
+constexpr std::uint16_t kEnter = pc::kKeyEnter;
+constexpr std::uint16_t kLetterB = pc::KeyWordForCharacter('b');
+constexpr std::uint16_t kLetterQ = pc::KeyWordForCharacter('Q');
+constexpr std::uint16_t kPageDown = pc::kKeyPageDown;
+constexpr std::uint16_t kPageUp = pc::kKeyPageUp;
+// The grey cursor block of an enhanced keyboard types 0xE0 for its character.
+constexpr std::uint16_t kCursorDown = pc::KeyWord(pc::scan::kDown, 0xE0);
+constexpr std::uint16_t kCursorUp = pc::kKeyUp;
+constexpr std::uint16_t kHome = pc::kKeyHome;
+constexpr std::uint16_t kEnd = pc::kKeyEnd;
+constexpr std::uint16_t kLetterX = pc::KeyWordForCharacter('x');
 
 // A text screen that keeps its 25 rows and hands out scripted keys; when the
 // script runs dry it answers Escape, so that no test can hang.

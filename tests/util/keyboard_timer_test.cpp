@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "pc/bios_keys.h"
 #include "pc/memory.h"
 #include "support/test_machine.h"
 #include "util/keyboard_timer.h"
@@ -67,7 +68,7 @@ TEST(Chime, TuneEightPlaysEightOneTickNotesAfterSynchronising) {
 
 TEST(StuffKeys, LeavesExactlyTheGivenKeys) {
   TestMachine pc;
-  pc.machine->PushKey(0x1E61);  // a key typed before is discarded
+  pc.machine->PushKey(pc::KeyWordForCharacter('a'));  // a key typed before is discarded
   StuffKeys("1A\r");
   EXPECT_EQ(BiosWord(pc, pc::bios::kKeyboardHead), 0x1E);
   EXPECT_EQ(BiosWord(pc, pc::bios::kKeyboardTail), 0x24);
@@ -104,7 +105,7 @@ TEST(StuffKeys, MoreThanFifteenKeysNeverOverrunTheBuffer) {
 
 TEST(StuffKeys, EmptyTextChangesNothing) {
   TestMachine pc;
-  pc.machine->PushKey(0x1E61);
+  pc.machine->PushKey(pc::KeyWordForCharacter('a'));
   StuffKeys("");
   EXPECT_EQ(ReadKey(), "a");
 }
@@ -118,7 +119,7 @@ TEST(ReadKey, NeverWaits) {
 
 TEST(ReadKey, TypedKeysArriveInOrderWithExtendedKeysAsNulForm) {
   TestMachine pc;
-  pc.frontend.queuedKeys = {0x1C0D, 0x4B00, 0x011B};
+  pc.frontend.queuedKeys = {pc::kKeyEnter, pc::kKeyLeft, pc::kKeyEscape};
   EXPECT_EQ(ReadKey(), "\r");
   EXPECT_EQ(ReadKey(), std::string("\0K", 2));
   EXPECT_EQ(ReadKey(), "\x1b");

@@ -64,13 +64,13 @@ Machine::Machine(Clock& clock, Frontend& frontend, const std::string& rootFolder
       dosMemory_(std::make_unique<DosMemoryArena>()),
       trace_(std::make_unique<TraceLog>()) {
   bus_.Map(Pic8259::kCommandPort, Pic8259::kMaskPort, pic_.get());
-  bus_.Map(0x40, 0x43, timerSpeaker_.get());
+  bus_.Map(TimerSpeaker::kFirstPort, TimerSpeaker::kControlPort, timerSpeaker_.get());
   bus_.Map(TimerSpeaker::kSystemControlPort, TimerSpeaker::kSystemControlPort, timerSpeaker_.get());
 
   // Every vector starts out at a routine that only returns; the hardware
   // interrupts' default routine also acknowledges the controller, as the BIOS does.
   FarPointer plainReturn = RegisterHandler([] {});
-  FarPointer acknowledge = RegisterHandler([this] { bus_.Out(Pic8259::kCommandPort, 0x20); });
+  FarPointer acknowledge = RegisterHandler([this] { bus_.Out(Pic8259::kCommandPort, Pic8259::kEndOfInterrupt); });
   for (int vector = 0; vector < kVectorCount; ++vector) {
     bool hardware = vector >= Pic8259::kVectorBase && vector < Pic8259::kVectorBase + 8;
     SetVector(vector, hardware ? acknowledge : plainReturn);
@@ -234,7 +234,7 @@ void Machine::DeliverInterrupts() {
       handlers_[std::size_t(index)]();
     } else {
       // A vector into memory we cannot run: acknowledge so the line is not stuck.
-      bus_.Out(Pic8259::kCommandPort, 0x20);
+      bus_.Out(Pic8259::kCommandPort, Pic8259::kEndOfInterrupt);
     }
     interruptsEnabled_ = true;
     inInterrupt_ = false;

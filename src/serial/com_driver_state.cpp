@@ -50,7 +50,7 @@ void LetComInterruptsIn() { pc::Current().Sync(); }
 void ReleaseComSender(ComSlot& slot) {
   if (slot.handshakeMode == 0 || !slot.receivePaused || slot.count > slot.lowMark) return;
   if (slot.handshakeMode == 1) {
-    pc::Out(slot.mcrPort, std::uint8_t(pc::In(slot.mcrPort) | pc::Uart8250::kModemControlRts));
+    pc::Out(slot.mcrPort, std::uint8_t(pc::In(slot.mcrPort) | pc::uart::kMcrRts));
   } else if (slot.handshakeMode == 2) {
     pc::Out(slot.sendPort, kXon);
   }

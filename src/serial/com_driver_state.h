@@ -11,6 +11,9 @@ inline constexpr int kComSlotCount = 4;
 inline constexpr std::uint16_t kSendTimeoutTicks = 90;  // per byte, about 4.9 s
 inline constexpr std::uint8_t kXon = 0x11;
 inline constexpr std::uint8_t kXoff = 0x13;
+// Vectors from this number up belong to the second interrupt controller (the
+// driver's own rule; its IRQs 3 and 4 never reach it).
+inline constexpr std::uint16_t kComSecondControllerVector = 0x10;
 
 struct ComDriver {
   std::array<ComSlot, kComSlotCount> slots;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "pc/timer_speaker.h"
 #include "pc/bios_keys.h"
 #include "pc/memory.h"
 #include "support/test_machine.h"
@@ -63,7 +64,7 @@ TEST(Chime, TuneEightPlaysEightOneTickNotesAfterSynchronising) {
   }
   EXPECT_FALSE(speaker.back().on);
   // The speaker is switched off again through port 0x61.
-  EXPECT_EQ(pc.machine->bus().In(0x61) & 0x03, 0);
+  EXPECT_EQ(pc.machine->bus().In(pc::TimerSpeaker::kSystemControlPort) & pc::TimerSpeaker::kSpeakerBits, 0);
 }
 
 TEST(StuffKeys, LeavesExactlyTheGivenKeys) {

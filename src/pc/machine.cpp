@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <limits>
 
 #include "pc/cga.h"
@@ -34,13 +33,12 @@ constexpr Cycles kVirtualPollCost = kCyclesPerTick / 64;
 // machine: deliver at most this many interrupts per call.
 constexpr int kMaxDeliveriesPerSync = 64;
 
+// The tick counter's value at emulated time 0: the first tick at or after the
+// clock's time of day then, so that a whole second reads back as itself.
 std::uint64_t TimeOfDayTicks(const Clock& clock) {
-  if (clock.IsVirtual()) return 786522;  // 12:00:00, so that scripted runs repeat
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
-  return std::uint64_t(seconds * kTimerInputHz / kCyclesPerTick);
+  double seconds = clock.TimeOfDayAtStart();
+  if (!(seconds >= 0)) seconds = 0;
+  return std::uint64_t(std::ceil(seconds * kTimerInputHz / kCyclesPerTick)) % bios::kTicksPerDay;
 }
 
 }  // namespace

@@ -16,7 +16,6 @@ namespace pc {
 namespace {
 
 Machine* current = nullptr;
-std::uint64_t machinesBuilt = 0;
 
 constexpr std::uint16_t kHandlerSegment = 0xF000;  // native routines live in the ROM area
 constexpr std::uint16_t kHandlerOffsetBase = 0x1000;
@@ -54,7 +53,6 @@ void EndProgram(int status) {
 Machine::Machine(Clock& clock, Frontend& frontend, const std::string& rootFolder)
     : clock_(clock),
       frontend_(frontend),
-      instance_(++machinesBuilt),
       cga_(std::make_unique<Cga>(memory_)),
       pic_(std::make_unique<Pic8259>()),
       timerSpeaker_(std::make_unique<TimerSpeaker>()),

@@ -5,17 +5,11 @@
 #include "pc/uart8250.h"
 #include "serial/com_driver.h"
 
-namespace {
-
-ComDriver driver;
-
-}  // namespace
-
 ComDriver& ComDriverState() {
   pc::Machine& machine = pc::Current();
-  if (driver.machine != machine.instance()) {
-    driver = ComDriver{};
-    driver.machine = machine.instance();
+  ComDriver& driver = machine.ProgramData<ComDriver>();
+  if (!driver.interruptEntriesMade) {
+    driver.interruptEntriesMade = true;
     for (int slot = 1; slot <= kComSlotCount; ++slot) {
       driver.interruptEntries[std::size_t(slot - 1)] = machine.RegisterHandler([slot] { ServeComInterrupt(slot); });
     }

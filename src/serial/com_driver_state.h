@@ -25,11 +25,13 @@ struct ComDriver {
   std::uint16_t timerStart = 0;  // low 16 bits of the tick counter when the current wait began
   ComSettings lastSettings;
   int lastError = 0;
-  std::uint64_t machine = 0;  // the machine these entries belong to
+  bool interruptEntriesMade = false;
+  bool closeAllAtExit = false;  // ComCloseAll is on the exit list
 };
 
-// The driver's state; a new machine is a new run, which starts with all slots
-// closed and its own interrupt entries.
+// The driver's state, kept with the program's data on the machine: a new
+// machine is a new run, which starts with all slots closed and its own
+// interrupt entries.
 ComDriver& ComDriverState();
 ComSlot& CurrentComSlot();
 // Clears the last error and gives the current slot, or sets error 52 and gives

@@ -192,5 +192,10 @@ void ComOpen(const std::string& settings) {
   pc::Out(slot.ierPort, kReceiveInterruptOnly);
   pc::EnableInterrupts();
 
-  machine.AtExit(ComCloseAll);
+  // Once per run: it closes every slot, so one entry on the exit list does,
+  // however often ports are opened.
+  if (!driver.closeAllAtExit) {
+    driver.closeAllAtExit = true;
+    machine.AtExit(ComCloseAll);
+  }
 }

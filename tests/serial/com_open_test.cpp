@@ -283,6 +283,46 @@ TEST_F(ComOpenTest, ProgramEndClosesThePort) {
   EXPECT_EQ(uart(1).modemControl(), 0);
 }
 
+TEST_F(ComOpenTest, EveryOpeningSharesOneEntryOnTheExitList) {
+  const std::size_t before = machine.ExitRoutineCount();
+  for (int round = 0; round < 5; ++round) {
+    OpenCom1();
+    ComSelect(2);
+    ComOpen("COM2:4800,N,8,1");
+    ASSERT_EQ(ComLastError(), 0);
+    ComCloseAll();
+    ComSelect(1);
+  }
+  EXPECT_EQ(machine.ExitRoutineCount(), before + 1);
+  OpenCom1();
+  machine.RunExitRoutines();
+  EXPECT_EQ(ComSlotOf(1).openFlag, 0) << "the one entry still closes the port at the end";
+}
+
+// A port left open by one run is closed in the next: the driver's state
+// belongs to the machine it runs on.
+TEST_F(ComOpenTest, AFreshMachineStartsWithEveryPortClosed) {
+  OpenCom1();
+  ASSERT_EQ(ComSlotOf(1).openFlag, -1);
+  {
+    host::VirtualClock otherClock;
+    host::HeadlessFrontend otherFrontend;
+    pc::Machine other(otherClock, otherFrontend, std::filesystem::temp_directory_path().string());
+    pc::SetCurrent(&other);
+    auto otherPorts = host::AttachSerialPorts(other, host::SerialOptions{});
+    EXPECT_EQ(ComSlotOf(1).openFlag, 0);
+    EXPECT_EQ(ComCurrentSlot(), 1);
+    const std::size_t before = other.ExitRoutineCount();
+    ComOpen("COM1:4800,N,8,1");
+    EXPECT_EQ(ComLastError(), 0);
+    EXPECT_EQ(other.ExitRoutineCount(), before + 1) << "registered again for the new run";
+    ComCloseAll();
+    otherPorts.reset();
+  }
+  pc::SetCurrent(&machine);
+  EXPECT_EQ(ComSlotOf(1).openFlag, -1) << "the first machine's run keeps its own state";
+}
+
 TEST_F(ComOpenTest, TheLineSettingsAndModemLinesReachTheFarEnd) {
   OpenCom1();
   pc::LineSettings expected{24, 4800, 8, 'N', 1};

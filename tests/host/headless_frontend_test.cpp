@@ -1,3 +1,4 @@
+#include "support/temp_folder.h"
 #include "pc/bios_keys.h"
 #include "host/headless_frontend.h"
 
@@ -124,9 +125,8 @@ TEST(HeadlessFrontendTest, WaitEndsForKeysAndWakesFromOtherThreads) {
 TEST(HeadlessFrontendTest, KeepsTheLastFrameAndSavesIt) {
   HeadlessFrontend frontend;
   EXPECT_TRUE(frontend.LastFrame().empty());
-  std::string path = (std::filesystem::temp_directory_path() /
-                      ("terrix-frame-" + std::to_string(::getpid()) + ".png"))
-                         .string();
+  testing_support::TempFolder folder{"terrix-frame"};
+  std::string path = folder.Path("frame.png");
   EXPECT_FALSE(frontend.SaveFramePng(path));
   std::vector<std::uint8_t> frame(pc::kScreenWidth * pc::kScreenHeight, 0);
   frontend.Present(frame);
@@ -139,7 +139,6 @@ TEST(HeadlessFrontendTest, KeepsTheLastFrameAndSavesIt) {
   int width = 0;
   int height = 0;
   ASSERT_TRUE(ReadPng(path, read, width, height));
-  std::filesystem::remove(path);
   EXPECT_EQ(width, pc::kScreenWidth);
   EXPECT_EQ(height, pc::kScreenHeight);
   EXPECT_EQ(read, frame);

@@ -10,13 +10,13 @@
 #include "pc/cga.h"
 #include "pc/command_interpreter.h"
 #include "pc/dos_files.h"
-#include "pc/dos_test_folder.h"
+#include "support/temp_folder.h"
 #include "pc/text_viewer.h"
 #include "support/test_machine.h"
 
 namespace {
 
-using dos_testing::TestFolder;
+using TestFolder = testing_support::TempFolder;
 
 constexpr std::uint16_t kEscape = pc::kKeyEscape;
 constexpr std::uint16_t kSpace = pc::KeyWordForCharacter(' ');
@@ -91,10 +91,10 @@ class TextViewerTest : public ::testing::Test {
   void WriteNumberedLines(const std::string& name, int count) {
     std::string text;
     for (int i = 1; i <= count; ++i) text += "LINE " + std::to_string(i) + "\r\n";
-    folder.Write(name, text);
+    folder.WriteFile(name, text);
   }
   TestFolder folder;
-  pc::DosFileSystem dos{folder.path};
+  pc::DosFileSystem dos{folder.path().string()};
   RecordingScreen screen;
 };
 
@@ -147,7 +147,7 @@ TEST_F(TextViewerTest, LastPageShowsOnlyWhatIsLeft) {
 }
 
 TEST_F(TextViewerTest, EmptyFileIsOnePage) {
-  folder.Write("EMPTY.TXT", "");
+  folder.WriteFile("EMPTY.TXT", "");
   screen.keys = {kSpace, kEscape};
   EXPECT_EQ(pc::ViewTextFile(dos, "EMPTY.TXT", screen), 0);
   EXPECT_EQ(screen.Row(25), "EMPTY.TXT  PAGE 1/1  SPACE=NEXT  B=BACK  ESC=QUIT");

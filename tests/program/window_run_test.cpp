@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "support/temp_folder.h"
 #include "support/peers.h"
 
 namespace {
@@ -54,8 +55,8 @@ TEST(WindowRun, OpensTakesKeysAndEndsThroughExit) {
 #endif
   REQUIRE_PEER("Xvfb");
   VirtualXServer server;
-  auto folder = std::filesystem::temp_directory_path() / ("terrix-window-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
+  testing_support::TempFolder temp{"terrix-window"};
+  const std::filesystem::path& folder = temp.path();
   std::ofstream(folder / "keys.txt") << "4A\\[10]6";
   std::string command = "cd '" + folder.string() + "' && DISPLAY=" + server.display() +
                         " TERRIX_VIDEO=window TERRIX_KEYS=keys.txt TERRIX_TRACE=trace.txt timeout 60 '" +
@@ -73,7 +74,6 @@ TEST(WindowRun, OpensTakesKeysAndEndsThroughExit) {
   std::ifstream trace(folder / "trace.txt");
   std::string traced((std::istreambuf_iterator<char>(trace)), {});
   EXPECT_NE(traced.find("--> MAP WILL BE INVERTED"), std::string::npos);
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

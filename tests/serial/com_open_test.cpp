@@ -307,7 +307,7 @@ TEST_F(ComOpenTest, AFreshMachineStartsWithEveryPortClosed) {
   {
     host::VirtualClock otherClock;
     host::HeadlessFrontend otherFrontend;
-    pc::Machine other(otherClock, otherFrontend, std::filesystem::temp_directory_path().string());
+    pc::Machine other(otherClock, otherFrontend, root.path().string());
     pc::SetCurrent(&other);
     auto otherPorts = host::AttachSerialPorts(other, host::SerialOptions{});
     EXPECT_EQ(ComSlotOf(1).openFlag, 0);

@@ -23,6 +23,7 @@
 #include "pc/machine.h"
 #include "serial/com_driver.h"
 #include "support/peers.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -44,7 +45,8 @@ TEST(GpsdPeer, SentencesFromGpsfakeArriveAsLines) {
 
   host::RealClock clock;
   host::HeadlessFrontend frontend;
-  pc::Machine machine(clock, frontend, std::filesystem::temp_directory_path().string());
+  testing_support::TempFolder root{"terrix-drive-c"};
+  pc::Machine machine(clock, frontend, root.path().string());
   pc::SetCurrent(&machine);
   {
     auto ports = host::AttachSerialPorts(machine, host::SerialOptions{});

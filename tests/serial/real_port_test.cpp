@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/temp_folder.h"
 #include "host/clocks.h"
 #include "host/headless_frontend.h"
 #include "host/serial_device.h"
@@ -73,7 +74,7 @@ std::vector<std::string> RecordedLines(const char* file, std::size_t count) {
 
 class RealPortTest : public ::testing::Test {
  protected:
-  RealPortTest() : machine(clock, frontend, std::filesystem::temp_directory_path().string()) {
+  RealPortTest() : machine(clock, frontend, root.path().string()) {
     pc::SetCurrent(&machine);
     ports = host::AttachSerialPorts(machine, host::SerialOptions{});
   }
@@ -92,6 +93,7 @@ class RealPortTest : public ::testing::Test {
 
   host::RealClock clock;
   host::HeadlessFrontend frontend;
+  testing_support::TempFolder root{"terrix-drive-c"};  // drive C:
   pc::Machine machine;
   std::unique_ptr<host::SerialPorts> ports;
 };

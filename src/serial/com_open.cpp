@@ -15,7 +15,7 @@ namespace uart = pc::uart;
 
 constexpr std::uint16_t kCom3Default = 0x3E8;
 constexpr std::uint16_t kCom4Default = 0x2E8;
-constexpr std::int32_t kBitClockHz = 115200;
+constexpr std::int32_t kBitClockHz = std::int32_t(Uart8250::kBitClockHz);
 constexpr std::int16_t kMinimumBufferBytes = 128;
 constexpr std::uint16_t kHeadroomBytes = 64;  // high mark = size - 64
 constexpr std::uint16_t kLowMarkBytes = 32;

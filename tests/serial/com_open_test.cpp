@@ -331,11 +331,11 @@ TEST_F(ComOpenTest, TheLineSettingsAndModemLinesReachTheFarEnd) {
   EXPECT_TRUE(com1->requestToSend());
   ComSetDtr(0);
   EXPECT_FALSE(com1->dataTerminalReady());
-  EXPECT_EQ(uart(1).modemControl(), 0x0A);
+  EXPECT_EQ(uart(1).modemControl(), kMcrRts | kMcrOut2);
   ComSetRts(0);
   EXPECT_FALSE(com1->requestToSend());
   ComSetDtr(1);
-  EXPECT_EQ(uart(1).modemControl(), 0x09);
+  EXPECT_EQ(uart(1).modemControl(), kMcrDtr | kMcrOut2);
 
   ComSelect(2);
   ComOpen("COM2:9600,E,7,2");

@@ -1,7 +1,8 @@
 #include "pc/dos_names.h"
 
 #include <cstring>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace pc {
 
@@ -47,7 +48,17 @@ std::string AliasStem(const std::string& source) {
   return stem;
 }
 
-std::string MakeAlias(const std::string& hostName, const std::set<std::string>& taken) {
+// The aliases of one folder as they are handed out. Every alias of a stem and
+// extension is made from at most the stem's first kNameLength - 2 characters,
+// so names that agree there try the same aliases in the same order; as the
+// taken aliases only grow, the next one to try for them is kept instead of
+// trying ~1, ~2 ... again for every name of a folder of thousands.
+struct AliasTable {
+  std::unordered_set<std::string> taken;
+  std::unordered_map<std::string, unsigned> nextNumber;  // by the alias's stem and extension
+};
+
+std::string MakeAlias(const std::string& hostName, AliasTable& table) {
   std::size_t start = hostName.find_first_not_of('.');
   std::string name = start == std::string::npos ? std::string() : hostName.substr(start);
   std::string extension;
@@ -63,11 +74,15 @@ std::string MakeAlias(const std::string& hostName, const std::set<std::string>& 
     }
   }
   std::string stem = AliasStem(stemSource);
-  for (unsigned number = 1;; ++number) {
+  unsigned& next = table.nextNumber.try_emplace(stem.substr(0, kNameLength - 2) + "." + extension, 1).first->second;
+  for (unsigned number = next;; ++number) {
     std::string suffix = "~" + std::to_string(number);
     std::string alias = stem.substr(0, kNameLength - suffix.size()) + suffix;
     if (!extension.empty()) alias += "." + extension;
-    if (taken.count(alias) == 0) return alias;
+    if (table.taken.insert(alias).second) {
+      next = number + 1;
+      return alias;
+    }
   }
 }
 
@@ -186,16 +201,14 @@ bool FcbMatches(const FcbName& pattern, const FcbName& name) {
 
 std::vector<std::string> AssignDosNames(const std::vector<std::string>& hostNames) {
   std::vector<std::string> dosNames(hostNames.size());
-  std::set<std::string> taken;
+  AliasTable table;
   for (std::size_t i = 0; i < hostNames.size(); ++i) {
     if (!FitsDosName(hostNames[i])) continue;
     std::string name = DosUpper(hostNames[i]);
-    if (taken.insert(name).second) dosNames[i] = name;
+    if (table.taken.insert(name).second) dosNames[i] = name;
   }
   for (std::size_t i = 0; i < hostNames.size(); ++i) {
-    if (!dosNames[i].empty()) continue;
-    dosNames[i] = MakeAlias(hostNames[i], taken);
-    taken.insert(dosNames[i]);
+    if (dosNames[i].empty()) dosNames[i] = MakeAlias(hostNames[i], table);
   }
   return dosNames;
 }

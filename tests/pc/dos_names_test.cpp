@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "pc/dos_names.h"
 
 namespace {
@@ -141,6 +143,42 @@ TEST(AssignDosNames, NumbersPastNineShortenTheStem) {
   EXPECT_EQ(names[0], "LOGBOO~1.LOG");
   EXPECT_EQ(names[8], "LOGBOO~9.LOG");
   EXPECT_EQ(names[9], "LOGBO~10.LOG");
+}
+
+TEST(AssignDosNames, StemsThatAgreeInTheirFirstSixCharactersShareTheNumbers) {
+  // "~12" and "~1" are taken by names that fit, and other stems and extensions
+  // are interleaved: each alias is still the lowest free one.
+  std::vector<std::string> hostNames = {"RECOR~12", "RECORD~1.TXT"};
+  for (int i = 1; i <= 10000; ++i) {
+    std::string number = std::to_string(i);
+    hostNames.push_back("Recorded track " + std::string(5 - number.size(), '0') + number + ".nmea");
+    if (i % 1000 == 0) hostNames.push_back("recordings " + number + ".txt");
+    if (i == 5) hostNames.push_back("Record " + number);
+  }
+  std::vector<std::string> names = pc::AssignDosNames(hostNames);
+  ASSERT_EQ(names.size(), hostNames.size());
+  auto nameOf = [&](const std::string& hostName) {
+    for (std::size_t i = 0; i < hostNames.size(); ++i) {
+      if (hostNames[i] == hostName) return names[i];
+    }
+    return std::string("<none>");
+  };
+  EXPECT_EQ(nameOf("RECOR~12"), "RECOR~12");
+  EXPECT_EQ(nameOf("Recorded track 00001.nmea"), "RECORD~1");
+  EXPECT_EQ(nameOf("Recorded track 00005.nmea"), "RECORD~5");
+  EXPECT_EQ(nameOf("Record 5"), "RECORD~6");
+  EXPECT_EQ(nameOf("Recorded track 00006.nmea"), "RECORD~7");
+  EXPECT_EQ(nameOf("Recorded track 00009.nmea"), "RECOR~10");
+  EXPECT_EQ(nameOf("Recorded track 00011.nmea"), "RECOR~13");  // ~12 is taken
+  EXPECT_EQ(nameOf("Recorded track 00098.nmea"), "RECO~100");
+  EXPECT_EQ(nameOf("Recorded track 00998.nmea"), "REC~1000");
+  EXPECT_EQ(nameOf("Recorded track 09998.nmea"), "RE~10000");
+  EXPECT_EQ(nameOf("Recorded track 10000.nmea"), "RE~10002");
+  // The ".TXT" names count on their own, behind the name that fits.
+  EXPECT_EQ(nameOf("recordings 1000.txt"), "RECORD~2.TXT");
+  EXPECT_EQ(nameOf("recordings 10000.txt"), "RECOR~11.TXT");
+  std::set<std::string> distinct(names.begin(), names.end());
+  EXPECT_EQ(distinct.size(), names.size());
 }
 
 }  // namespace

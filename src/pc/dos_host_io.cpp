@@ -140,6 +140,29 @@ bool HostIdentity(const std::string& hostPath, std::uint64_t& device, std::uint6
   return true;
 }
 
+bool DescribeHostEntry(const std::string& hostFolder, const std::string& name, HostEntry& entry) {
+  struct stat info {};
+  // Links are followed: a broken one, or one to a device or a pipe, is not a file DOS could open.
+  if (::stat((hostFolder + "/" + name).c_str(), &info) != 0) return false;
+  bool isDirectory = S_ISDIR(info.st_mode);
+  if (!isDirectory && !S_ISREG(info.st_mode)) return false;
+  entry.hostName = name;
+  entry.isDirectory = isDirectory;
+  entry.size = 0;
+  // Host conventions for what DOS keeps in attribute bits: a missing owner
+  // write bit protects a file (the bit, not access(2), so that it holds for
+  // every user, root included), a leading dot hides an entry.
+  if (isDirectory) {
+    entry.attributes = dos_attribute::kDirectory;
+  } else {
+    entry.attributes = dos_attribute::kArchive;
+    if ((info.st_mode & S_IWUSR) == 0) entry.attributes |= dos_attribute::kReadOnly;
+    entry.size = DirectorySize(std::int64_t(info.st_size));
+  }
+  if (name[0] == '.') entry.attributes |= dos_attribute::kHidden;
+  return true;
+}
+
 int ListHostFolder(const std::string& hostFolder, std::vector<HostEntry>& entries) {
   entries.clear();
   DIR* folder = ::opendir(hostFolder.c_str());
@@ -150,28 +173,19 @@ int ListHostFolder(const std::string& hostFolder, std::vector<HostEntry>& entrie
     if (item == nullptr) break;
     std::string name = item->d_name;
     if (name == "." || name == "..") continue;
-    struct stat info {};
-    // Links are followed: a broken one, or one to a device or a pipe, is not a file DOS could open.
-    if (::stat((hostFolder + "/" + name).c_str(), &info) != 0) continue;
-    bool isDirectory = S_ISDIR(info.st_mode);
-    if (!isDirectory && !S_ISREG(info.st_mode)) continue;
     HostEntry entry;
-    entry.hostName = name;
-    entry.isDirectory = isDirectory;
-    // Host conventions for what DOS keeps in attribute bits: a missing owner
-    // write bit protects a file (the bit, not access(2), so that it holds for
-    // every user, root included), a leading dot hides an entry.
-    if (isDirectory) {
-      entry.attributes = dos_attribute::kDirectory;
-    } else {
-      entry.attributes = dos_attribute::kArchive;
-      if ((info.st_mode & S_IWUSR) == 0) entry.attributes |= dos_attribute::kReadOnly;
-      entry.size = DirectorySize(std::int64_t(info.st_size));
+    if (item->d_type == DT_REG || item->d_type == DT_DIR) {
+      // The kind is known without a stat(2) of each of thousands of entries;
+      // size and protection are read for the entries used.
+      entry.hostName = std::move(name);
+      entry.isDirectory = item->d_type == DT_DIR;
+      entry.attributes = entry.isDirectory ? dos_attribute::kDirectory : dos_attribute::kArchive;
+      if (entry.hostName[0] == '.') entry.attributes |= dos_attribute::kHidden;
+    } else if (item->d_type != DT_LNK && item->d_type != DT_UNKNOWN) {
+      continue;  // a device, pipe or socket
+    } else if (!DescribeHostEntry(hostFolder, name, entry)) {
+      continue;
     }
-    // Host conventions for what DOS keeps in attribute bits: a leading dot
-    // hides a file, a missing owner write bit protects it (checked on the bit,
-    // not with access(2), so that it holds for every user).
-    if (name[0] == '.') entry.attributes |= dos_attribute::kHidden;
     entries.push_back(std::move(entry));
   }
   int error = errno;
@@ -182,7 +196,7 @@ int ListHostFolder(const std::string& hostFolder, std::vector<HostEntry>& entrie
   }
   std::sort(entries.begin(), entries.end(),
             [](const HostEntry& a, const HostEntry& b) { return a.hostName < b.hostName; });
-  std::vector<std::string> hostNames;
+  std::vector<std::string_view> hostNames;
   hostNames.reserve(entries.size());
   for (const HostEntry& entry : entries) hostNames.push_back(entry.hostName);
   std::vector<std::string> dosNames = AssignDosNames(hostNames);

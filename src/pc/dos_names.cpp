@@ -1,6 +1,7 @@
 #include "pc/dos_names.h"
 
-#include <cstring>
+#include <cstdio>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -27,13 +28,17 @@ bool FillPatternField(const std::string& part, char* field, std::size_t length) 
   return true;
 }
 
-// The stem of an alias: the characters DOS allows, in capitals; blanks and
-// dots are dropped, other characters become "_" (one for a run of bytes of a
-// UTF-8 character).
-std::string AliasStem(const std::string& source) {
+// Characters of the stem an alias can show: the "~N" takes at least two.
+constexpr std::size_t kAliasStemLength = kNameLength - 2;
+
+// The stem of an alias, as far as an alias shows it: the characters DOS
+// allows, in capitals; blanks and dots are dropped, other characters become
+// "_" (one for a run of bytes of a UTF-8 character).
+std::string AliasStem(std::string_view source) {
   std::string stem;
   bool inHighRun = false;
   for (char c : source) {
+    if (stem.size() == kAliasStemLength) break;
     auto code = static_cast<unsigned char>(c);
     if (code >= 0x80) {
       if (!inHighRun) stem += '_';
@@ -49,7 +54,7 @@ std::string AliasStem(const std::string& source) {
 }
 
 // The aliases of one folder as they are handed out. Every alias of a stem and
-// extension is made from at most the stem's first kNameLength - 2 characters,
+// extension is made from at most the stem's first kAliasStemLength characters,
 // so names that agree there try the same aliases in the same order; as the
 // taken aliases only grow, the next one to try for them is kept instead of
 // trying ~1, ~2 ... again for every name of a folder of thousands.
@@ -58,27 +63,38 @@ struct AliasTable {
   std::unordered_map<std::string, unsigned> nextNumber;  // by the alias's stem and extension
 };
 
-std::string MakeAlias(const std::string& hostName, AliasTable& table) {
+std::string MakeAlias(std::string_view hostName, AliasTable& table) {
   std::size_t start = hostName.find_first_not_of('.');
-  std::string name = start == std::string::npos ? std::string() : hostName.substr(start);
+  std::string_view name = start == std::string::npos ? std::string_view() : hostName.substr(start);
   std::string extension;
-  std::string stemSource = name;
+  std::string_view stemSource = name;
   std::size_t dot = name.rfind('.');
   if (dot != std::string::npos) {
-    std::string candidate = name.substr(dot + 1);
+    std::string_view candidate = name.substr(dot + 1);
     bool fits = !candidate.empty() && candidate.size() <= kExtensionLength;
     for (char c : candidate) fits = fits && IsAsciiNameCharacter(static_cast<unsigned char>(c));
     if (fits) {
-      extension = DosUpper(candidate);
+      extension = DosUpper(std::string(candidate));
       stemSource = name.substr(0, dot);
     }
   }
+  // All the texts below fit in a string's own storage: nothing is allocated
+  // but the table's entries.
   std::string stem = AliasStem(stemSource);
-  unsigned& next = table.nextNumber.try_emplace(stem.substr(0, kNameLength - 2) + "." + extension, 1).first->second;
+  std::string key = stem;
+  key += '.';
+  key += extension;
+  unsigned& next = table.nextNumber.try_emplace(std::move(key), 1).first->second;
+  std::string alias;
   for (unsigned number = next;; ++number) {
-    std::string suffix = "~" + std::to_string(number);
-    std::string alias = stem.substr(0, kNameLength - suffix.size()) + suffix;
-    if (!extension.empty()) alias += "." + extension;
+    char digits[12];
+    int length = std::snprintf(digits, sizeof digits, "~%u", number);
+    alias.assign(stem, 0, kNameLength - std::size_t(length));
+    alias.append(digits, std::size_t(length));
+    if (!extension.empty()) {
+      alias += '.';
+      alias += extension;
+    }
     if (table.taken.insert(alias).second) {
       next = number + 1;
       return alias;
@@ -96,9 +112,16 @@ std::string DosUpper(std::string text) {
 }
 
 bool IsDosNameCharacter(unsigned char c) {
-  if (c < 33 || c == 127) return false;
-  if (c >= 0x80) return true;
-  return std::strchr("\"*+,./:;<=>?[\\]|", c) == nullptr;
+  // A table: every name of a folder of thousands is looked at character by character.
+  static const std::array<bool, 256> allowed = [] {
+    std::array<bool, 256> table{};
+    for (int code = 33; code < 256; ++code) table[std::size_t(code)] = code != 127;
+    for (const char* refused = "\"*+,./:;<=>?[\\]|"; *refused; ++refused) {
+      table[static_cast<unsigned char>(*refused)] = false;
+    }
+    return table;
+  }();
+  return allowed[c];
 }
 
 bool NormalizeDosName(const std::string& component, std::string& normalized) {
@@ -117,7 +140,7 @@ bool NormalizeDosName(const std::string& component, std::string& normalized) {
   return true;
 }
 
-bool FitsDosName(const std::string& hostName) {
+bool FitsDosName(std::string_view hostName) {
   std::size_t dot = hostName.find('.');
   std::size_t nameLength = dot == std::string::npos ? hostName.size() : dot;
   if (nameLength == 0 || nameLength > kNameLength) return false;
@@ -200,11 +223,16 @@ bool FcbMatches(const FcbName& pattern, const FcbName& name) {
 }
 
 std::vector<std::string> AssignDosNames(const std::vector<std::string>& hostNames) {
+  return AssignDosNames(std::vector<std::string_view>(hostNames.begin(), hostNames.end()));
+}
+
+std::vector<std::string> AssignDosNames(const std::vector<std::string_view>& hostNames) {
   std::vector<std::string> dosNames(hostNames.size());
   AliasTable table;
+  table.taken.reserve(hostNames.size());
   for (std::size_t i = 0; i < hostNames.size(); ++i) {
     if (!FitsDosName(hostNames[i])) continue;
-    std::string name = DosUpper(hostNames[i]);
+    std::string name = DosUpper(std::string(hostNames[i]));
     if (table.taken.insert(name).second) dosNames[i] = name;
   }
   for (std::size_t i = 0; i < hostNames.size(); ++i) {

@@ -98,7 +98,7 @@ DosFileSystem::LookupStatus DosFileSystem::Resolve(const std::string& dosName, L
   if (split == DosPathStatus::kNoSuchDrive) return LookupStatus::kNoPath;
   if (split != DosPathStatus::kOk) return LookupStatus::kBadName;
   if (!NormalizeDosName(path.last, lookup.dosName)) return LookupStatus::kBadName;
-  std::string hostFolder;
+  std::string& hostFolder = lookup.hostFolder;
   if (FindFolder(path.folders, hostFolder) != LookupStatus::kFound) return LookupStatus::kNoPath;
   std::shared_ptr<const HostFolderListing> listing;
   std::vector<HostEntry> virtualEntries;
@@ -186,6 +186,20 @@ int DosFileSystem::OpenHostHandle(HostFile file, bool canRead, bool canWrite, in
   return dos_error::kTooManyOpenFiles;
 }
 
+int DosFileSystem::CreateHostFile(const Lookup& lookup, int flags, HostFile& file) const {
+  // A built-in program's entry has its DOS name as its host name.
+  return file.CreateNew(lookup.hostFolder, lookup.dosName, flags, hostRoot_);
+}
+
+bool DosFileSystem::NameTaken(const std::string& dosName) const {
+  Lookup lookup;
+  switch (Resolve(dosName, lookup)) {
+    case LookupStatus::kFound: return !lookup.entry.isVirtual;
+    case LookupStatus::kMissing: return HostFolderHolds(lookup.hostFolder, lookup.dosName);
+    default: return false;
+  }
+}
+
 int DosFileSystem::OpenHandle(const std::string& name, int mode, int& handle) {
   handle = -1;
   int access = mode & 0x07;  // the sharing bits above are not kept: one program runs
@@ -220,7 +234,9 @@ int DosFileSystem::CreateHandle(const std::string& name, int& handle) {
   }
   if (status == LookupStatus::kMissing && !CanCreateOnHost(lookup.dosName)) return dos_error::kPathNotFound;
   HostFile file;
-  if (int error = file.Open(lookup.hostPath, O_RDWR | O_CREAT | O_TRUNC)) return DosErrorOf(error);
+  bool creates = status == LookupStatus::kMissing || lookup.entry.isVirtual;
+  int error = creates ? CreateHostFile(lookup, O_RDWR, file) : file.Open(lookup.hostPath, O_RDWR | O_TRUNC);
+  if (error != 0) return DosErrorOf(error);
   return OpenHostHandle(std::move(file), true, true, handle);
 }
 

@@ -104,6 +104,11 @@ class DosFileSystem {
   // it names a built-in program.
   std::string HostPathOf(const std::string& dosName) const;
 
+  // Whether anything at all goes by that name in its folder: a file or a
+  // folder DOS sees, or something it does not show (a dangling link, a
+  // device). A new file can be made under a name only when this is false.
+  bool NameTaken(const std::string& dosName) const;
+
   // How many times a host folder was read since the start.
   std::uint64_t foldersRead() const { return listings_.foldersRead(); }
 
@@ -111,6 +116,7 @@ class DosFileSystem {
   enum class LookupStatus { kFound, kMissing, kBadName, kNoPath };
   struct Lookup {
     std::string hostPath;   // the entry, or where a new file of that name goes
+    std::string hostFolder;  // the folder it is in
     std::string dosName;    // the final component in DOS form
     HostEntry entry;        // valid when found
     bool isVirtual = false;
@@ -130,6 +136,8 @@ class DosFileSystem {
   LookupStatus FindFolder(const std::vector<std::string>& folders, std::string& hostFolder) const;
   LookupStatus Resolve(const std::string& dosName, Lookup& lookup) const;
   int OpenHostHandle(HostFile file, bool canRead, bool canWrite, int& handle);
+  // A new file for a name that has none (see HostFile::CreateNew); 0 or errno.
+  int CreateHostFile(const Lookup& lookup, int flags, HostFile& file) const;
   HandleState* HandleAt(int handle);
   DosChannel* ChannelAt(int channel) const;
   bool OpenElsewhere(const std::string& hostPath, bool writing) const;

@@ -57,6 +57,64 @@ int HostFile::Open(const std::string& hostPath, int flags) {
   return 0;
 }
 
+namespace {
+
+// Whether the folder open at `folder` is `inside` or lies below it, by the
+// folders' identities from `folder` up to the top ("..", unlike a path, cannot
+// be bent by a link). Takes over `folder`.
+bool FolderLiesWithin(int folder, const struct stat& inside) {
+  // Deeper than any folder tree a link could make: give up rather than loop.
+  constexpr int kDeepest = 4096;
+  bool within = false;
+  for (int depth = 0; depth < kDeepest && folder >= 0; ++depth) {
+    struct stat here {};
+    if (::fstat(folder, &here) != 0) break;
+    if (here.st_dev == inside.st_dev && here.st_ino == inside.st_ino) {
+      within = true;
+      break;
+    }
+    int parent = ::openat(folder, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat above {};
+    bool atTop = parent < 0 || ::fstat(parent, &above) != 0 ||
+                 (above.st_dev == here.st_dev && above.st_ino == here.st_ino);
+    ::close(folder);
+    folder = parent;
+    if (atTop) break;
+  }
+  if (folder >= 0) ::close(folder);
+  return within;
+}
+
+}  // namespace
+
+int HostFile::CreateNew(const std::string& hostFolder, const std::string& name, int flags,
+                        const std::string& insideFolder) {
+  Close();
+  struct stat inside {};
+  if (::stat(insideFolder.c_str(), &inside) != 0) return errno;
+  int folder = ::open(hostFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return errno;
+  // The file is made relative to the folder checked, so that swapping a link
+  // in between changes nothing.
+  int checked = ::dup(folder);
+  if (checked < 0) {
+    int error = errno;
+    ::close(folder);
+    return error;
+  }
+  if (!FolderLiesWithin(checked, inside)) {
+    ::close(folder);
+    return EACCES;
+  }
+  int fd = ::openat(folder, name.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                    0666);
+  int error = errno;
+  ::close(folder);
+  if (fd < 0) return error;
+  fd_ = fd;
+  return 0;
+}
+
 int HostFile::Close() {
   if (fd_ < 0) return 0;
   int result = ::close(fd_) == 0 ? 0 : errno;
@@ -163,6 +221,20 @@ bool DescribeHostEntry(const std::string& hostFolder, const std::string& name, H
   return true;
 }
 
+bool HostFolderHolds(const std::string& hostFolder, const std::string& dosName) {
+  DIR* folder = ::opendir(hostFolder.c_str());
+  if (folder == nullptr) return false;
+  bool found = false;
+  while (dirent* item = ::readdir(folder)) {
+    if (DosUpper(std::string(item->d_name)) == dosName) {
+      found = true;
+      break;
+    }
+  }
+  ::closedir(folder);
+  return found;
+}
+
 int ListHostFolder(const std::string& hostFolder, std::vector<HostEntry>& entries) {
   entries.clear();
   DIR* folder = ::opendir(hostFolder.c_str());
@@ -217,6 +289,7 @@ HostFailure ClassifyHostError(int errnoValue) {
       return HostFailure::kTooManyFiles;
     case EACCES:
     case EPERM:
+    case EEXIST:  // a new file's name taken by something that is not a file
     case EISDIR:
     case EROFS:
     case ETXTBSY:

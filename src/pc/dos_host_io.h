@@ -28,6 +28,13 @@ class HostFile {
   // Opens a regular file with open(2) flags; 0 or errno. Folders give EISDIR;
   // devices, pipes and sockets are refused, so that nothing can block.
   int Open(const std::string& hostPath, int flags);
+  // Makes a new regular file `name` in hostFolder, opened with flags (O_WRONLY
+  // or O_RDWR). Only what does not exist in any form is made: a name taken by
+  // anything, a dangling link included, gives EEXIST, and no link is followed
+  // to make it. The folder, links followed, must lie within insideFolder
+  // (EACCES otherwise), so that links the user placed are read but never lead
+  // a new file outside. 0 or errno.
+  int CreateNew(const std::string& hostFolder, const std::string& name, int flags, const std::string& insideFolder);
   bool IsOpen() const { return fd_ >= 0; }
   // 0 or errno.
   int Close();
@@ -68,6 +75,10 @@ bool DescribeHostEntry(const std::string& hostFolder, const std::string& name, H
 // numberings, which name the same kinds differently.
 enum class HostFailure { kFileNotFound, kPathNotFound, kTooManyFiles, kAccessDenied, kDiskFull, kDeviceError };
 HostFailure ClassifyHostError(int errnoValue);
+
+// Whether the host folder has an entry of any kind (a dangling link, a
+// device ...) whose name DOS would fold to dosName.
+bool HostFolderHolds(const std::string& hostFolder, const std::string& dosName);
 
 // Identity of a host path without opening it; false when it cannot be read.
 bool HostIdentity(const std::string& hostPath, std::uint64_t& device, std::uint64_t& inode);

@@ -41,7 +41,7 @@ Timing RunOnce(const std::string& terrix, const std::string& folder, const std::
     ::setenv("TERRIX_VIDEO", "headless", 1);
     ::setenv("TERRIX_CLOCK", "virtual", 1);
     ::setenv("TERRIX_KEYS", keys.c_str(), 1);
-    ::execl(terrix.c_str(), terrix.c_str(), "/N", static_cast<char*>(nullptr));
+    ::execl(terrix.c_str(), terrix.c_str(), static_cast<char*>(nullptr));
     ::_exit(121);
   }
   int status = 0;

@@ -139,15 +139,14 @@ int DosFileSystem::FindFirst(const std::string& pattern, std::uint8_t attributeM
   auto take = [&](const HostEntry& entry) {
     if (AttributesAllowed(entry.attributes, attributeMask)) search.matches.push_back(DirEntryOf(entry));
   };
-  for (const HostEntry& listed : listing->entries()) {
-    FcbName name = FcbNameOf(listed.dosName);
-    if (!FcbMatches(wanted, name)) continue;
-    for (; nextVirtual != virtualEntries.end() && nextVirtual->hostName < listed.hostName; ++nextVirtual) {
+  for (const HostEntry* listed : listing->Candidates(wanted)) {
+    if (!FcbMatches(wanted, FcbNameOf(listed->dosName))) continue;
+    for (; nextVirtual != virtualEntries.end() && nextVirtual->hostName < listed->hostName; ++nextVirtual) {
       if (FcbMatches(wanted, FcbNameOf(nextVirtual->dosName))) take(*nextVirtual);
     }
     // Size and attributes as they are now, not as the folder was listed.
-    HostEntry entry = listed;
-    if (DescribeHostEntry(hostFolder, listed.hostName, entry)) take(entry);
+    HostEntry entry = *listed;
+    if (DescribeHostEntry(hostFolder, listed->hostName, entry)) take(entry);
   }
   for (; nextVirtual != virtualEntries.end(); ++nextVirtual) {
     if (FcbMatches(wanted, FcbNameOf(nextVirtual->dosName))) take(*nextVirtual);

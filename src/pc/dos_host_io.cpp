@@ -235,7 +235,7 @@ bool HostFolderHolds(const std::string& hostFolder, const std::string& dosName) 
   return found;
 }
 
-int ListHostFolder(const std::string& hostFolder, std::vector<HostEntry>& entries) {
+int ReadHostFolder(const std::string& hostFolder, std::vector<HostEntry>& entries) {
   entries.clear();
   DIR* folder = ::opendir(hostFolder.c_str());
   if (folder == nullptr) return errno;
@@ -262,18 +262,8 @@ int ListHostFolder(const std::string& hostFolder, std::vector<HostEntry>& entrie
   }
   int error = errno;
   ::closedir(folder);
-  if (error != 0) {
-    entries.clear();
-    return error;
-  }
-  std::sort(entries.begin(), entries.end(),
-            [](const HostEntry& a, const HostEntry& b) { return a.hostName < b.hostName; });
-  std::vector<std::string_view> hostNames;
-  hostNames.reserve(entries.size());
-  for (const HostEntry& entry : entries) hostNames.push_back(entry.hostName);
-  std::vector<std::string> dosNames = AssignDosNames(hostNames);
-  for (std::size_t i = 0; i < entries.size(); ++i) entries[i].dosName = dosNames[i];
-  return 0;
+  if (error != 0) entries.clear();
+  return error;
 }
 
 HostFailure ClassifyHostError(int errnoValue) {

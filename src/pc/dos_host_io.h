@@ -61,12 +61,12 @@ struct HostEntry {
   bool isVirtual = false;  // shown by the DOS layer itself (a built-in program): no host file behind it
 };
 
-// The regular files and folders of a host folder, sorted by host name, each
-// with its DOS name and whether it is a folder; other kinds of entries and
-// broken links are left out. Size and the read-only bit are not read here
-// (DescribeHostEntry gives them for an entry that is used). 0 or errno when the
-// folder cannot be read.
-int ListHostFolder(const std::string& hostFolder, std::vector<HostEntry>& entries);
+// The regular files and folders of a host folder in the host's order, each
+// with whether it is a folder but no DOS name yet (HostFolderListing gives
+// those); other kinds of entries and broken links are left out. Size and the
+// read-only bit are not read here (DescribeHostEntry gives them for an entry
+// that is used). 0 or errno when the folder cannot be read.
+int ReadHostFolder(const std::string& hostFolder, std::vector<HostEntry>& entries);
 // One entry of a host folder as the listing describes it (all but its DOS
 // name); false when it is no regular file or folder (any more).
 bool DescribeHostEntry(const std::string& hostFolder, const std::string& name, HostEntry& entry);

@@ -1,6 +1,6 @@
 #include "pc/dos_names.h"
 
-#include <cstdio>
+#include <iterator>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -63,21 +63,28 @@ struct AliasTable {
   std::unordered_map<std::string, unsigned> nextNumber;  // by the alias's stem and extension
 };
 
-std::string MakeAlias(std::string_view hostName, AliasTable& table) {
+// The parts of a host name an alias is made from: leading dots dropped, the
+// last extension when it has 1 to 3 allowed characters (in capitals), and
+// what comes before it.
+void SplitForAlias(std::string_view hostName, std::string_view& stemSource, std::string& extension) {
   std::size_t start = hostName.find_first_not_of('.');
   std::string_view name = start == std::string::npos ? std::string_view() : hostName.substr(start);
-  std::string extension;
-  std::string_view stemSource = name;
+  extension.clear();
+  stemSource = name;
   std::size_t dot = name.rfind('.');
-  if (dot != std::string::npos) {
-    std::string_view candidate = name.substr(dot + 1);
-    bool fits = !candidate.empty() && candidate.size() <= kExtensionLength;
-    for (char c : candidate) fits = fits && IsAsciiNameCharacter(static_cast<unsigned char>(c));
-    if (fits) {
-      extension = DosUpper(std::string(candidate));
-      stemSource = name.substr(0, dot);
-    }
-  }
+  if (dot == std::string::npos) return;
+  std::string_view candidate = name.substr(dot + 1);
+  bool fits = !candidate.empty() && candidate.size() <= kExtensionLength;
+  for (char c : candidate) fits = fits && IsAsciiNameCharacter(static_cast<unsigned char>(c));
+  if (!fits) return;
+  extension = DosUpper(std::string(candidate));
+  stemSource = name.substr(0, dot);
+}
+
+std::string MakeAlias(std::string_view hostName, AliasTable& table) {
+  std::string_view stemSource;
+  std::string extension;
+  SplitForAlias(hostName, stemSource, extension);
   // All the texts below fit in a string's own storage: nothing is allocated
   // but the table's entries.
   std::string stem = AliasStem(stemSource);
@@ -88,9 +95,12 @@ std::string MakeAlias(std::string_view hostName, AliasTable& table) {
   std::string alias;
   for (unsigned number = next;; ++number) {
     char digits[12];
-    int length = std::snprintf(digits, sizeof digits, "~%u", number);
-    alias.assign(stem, 0, kNameLength - std::size_t(length));
-    alias.append(digits, std::size_t(length));
+    char* first = std::end(digits);
+    for (unsigned rest = number; rest > 0 || first == std::end(digits); rest /= 10) *--first = char('0' + rest % 10);
+    *--first = '~';
+    std::size_t length = std::size_t(std::end(digits) - first);
+    alias.assign(stem, 0, kNameLength - length);
+    alias.append(first, length);
     if (!extension.empty()) {
       alias += '.';
       alias += extension;
@@ -103,6 +113,15 @@ std::string MakeAlias(std::string_view hostName, AliasTable& table) {
 }
 
 }  // namespace
+
+std::string DosExtensionOf(std::string_view hostName) {
+  // A name that fits has its own extension, which is also what an alias of it
+  // would take.
+  std::string_view stemSource;
+  std::string extension;
+  SplitForAlias(hostName, stemSource, extension);
+  return extension;
+}
 
 char DosUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 

@@ -65,6 +65,10 @@ bool FcbMatches(const FcbName& pattern, const FcbName& name);
 // last extension when that has 1 to 3 allowed characters, else there is none,
 // so that a search for "*.INI" never finds "A.INIX".
 std::vector<std::string> AssignDosNames(const std::vector<std::string_view>& hostNames);
+// The extension of the DOS name a host name gets, an alias or its own, without
+// the other names of the folder: the names of one extension never meet those
+// of another, so a folder's names can be given one extension at a time.
+std::string DosExtensionOf(std::string_view hostName);
 std::vector<std::string> AssignDosNames(const std::vector<std::string>& hostNames);
 
 }  // namespace pc

@@ -24,14 +24,68 @@ std::int64_t Nanoseconds(const timespec& time) { return std::int64_t(time.tv_sec
 
 }  // namespace
 
+namespace {
+
+bool ByHostName(const HostEntry* a, const HostEntry* b) { return a->hostName < b->hostName; }
+
+const std::vector<const HostEntry*> kNoEntries;
+
+}  // namespace
+
 HostFolderListing::HostFolderListing(std::vector<HostEntry> entries) : entries_(std::move(entries)) {
-  byDosName_.reserve(entries_.size());
-  for (std::size_t i = 0; i < entries_.size(); ++i) byDosName_.emplace(entries_[i].dosName, i);
+  for (HostEntry& entry : entries_) groups_[DosExtensionOf(entry.hostName)].members.push_back(&entry);
+}
+
+const HostFolderListing::Group* HostFolderListing::Named(const std::string& extension) const {
+  auto found = groups_.find(extension);
+  if (found == groups_.end()) return nullptr;
+  Group& group = found->second;
+  if (group.named) return &group;
+  // The numbering of aliases follows the order of the host names.
+  std::sort(group.members.begin(), group.members.end(), ByHostName);
+  std::vector<std::string_view> hostNames;
+  hostNames.reserve(group.members.size());
+  for (const HostEntry* entry : group.members) hostNames.push_back(entry->hostName);
+  std::vector<std::string> dosNames = AssignDosNames(hostNames);
+  group.byDosName.reserve(dosNames.size());
+  for (std::size_t i = 0; i < dosNames.size(); ++i) {
+    HostEntry* entry = group.members[i];
+    entry->dosName = std::move(dosNames[i]);
+    group.byDosName.emplace(entry->dosName, entry);
+  }
+  group.sorted.assign(group.members.begin(), group.members.end());
+  group.named = true;
+  return &group;
 }
 
 const HostEntry* HostFolderListing::Find(const std::string& dosName) const {
-  auto found = byDosName_.find(dosName);
-  return found == byDosName_.end() ? nullptr : &entries_[found->second];
+  std::size_t dot = dosName.find('.');
+  const Group* group = Named(dot == std::string::npos ? std::string() : dosName.substr(dot + 1));
+  if (group == nullptr) return nullptr;
+  auto found = group->byDosName.find(dosName);
+  return found == group->byDosName.end() ? nullptr : found->second;
+}
+
+const std::vector<const HostEntry*>& HostFolderListing::Candidates(const FcbName& pattern) const {
+  constexpr std::size_t kExtensionField = 8;  // the name's 8 characters come first
+  std::string extension(pattern.begin() + kExtensionField, pattern.end());
+  if (extension.find('?') != std::string::npos) return All();
+  while (!extension.empty() && extension.back() == ' ') extension.pop_back();
+  const Group* group = Named(extension);
+  return group ? group->sorted : kNoEntries;
+}
+
+const std::vector<const HostEntry*>& HostFolderListing::All() const {
+  if (allSorted_) return all_;
+  all_.clear();
+  all_.reserve(entries_.size());
+  for (auto& [extension, group] : groups_) {
+    Named(extension);
+    all_.insert(all_.end(), group.sorted.begin(), group.sorted.end());
+  }
+  std::sort(all_.begin(), all_.end(), ByHostName);
+  allSorted_ = true;
+  return all_;
 }
 
 std::int64_t HostFolderListings::SystemWallClock() {
@@ -66,7 +120,7 @@ int HostFolderListings::List(const std::string& hostFolder, std::shared_ptr<cons
 
   std::vector<HostEntry> entries;
   ++foldersRead_;
-  if (int error = ListHostFolder(hostFolder, entries)) return error;
+  if (int error = ReadHostFolder(hostFolder, entries)) return error;
   listing = std::make_shared<const HostFolderListing>(std::move(entries));
 
   // The stamps were taken before the folder was read, so a change made while

@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -27,8 +28,62 @@ void LetTheFolderSettle() { std::this_thread::sleep_for(120ms); }
 
 std::vector<std::string> DosNames(const pc::HostFolderListing& listing) {
   std::vector<std::string> names;
-  for (const pc::HostEntry& entry : listing.entries()) names.push_back(entry.dosName);
+  for (const pc::HostEntry* entry : listing.All()) names.push_back(entry->dosName);
   return names;
+}
+
+// A folder is named one extension at a time, as calls need them; the names
+// must be those that naming the whole folder at once gives.
+TEST(HostFolderListing, NamesByExtensionAreThoseOfTheWholeFolder) {
+  std::vector<std::string> hostNames = {
+      "LONGFI~1.TXT", "longfilename.txt", "LongFileName.TXT", "a.txt", "A.TXT", "README", "readme",
+      "longfilename", "longfilename.t", "longfilename.inix", ".hidden.ini", "notes.ini", "NOTES~1.INI",
+      "caf\xc3\xa9.txt", "archive.tar.gz", "x.y.z",
+  };
+  for (int i = 0; i < 300; ++i) {
+    hostNames.push_back("track " + std::to_string(i) + (i % 3 == 0 ? ".nmea" : i % 3 == 1 ? ".TXT" : ".t"));
+  }
+  std::vector<std::string> sortedNames = hostNames;
+  std::sort(sortedNames.begin(), sortedNames.end());
+  const std::vector<std::string> expected = pc::AssignDosNames(sortedNames);
+
+  // The listing gets them in the host's order, which is no order at all.
+  std::vector<std::string> shuffled = hostNames;
+  std::reverse(shuffled.begin(), shuffled.end());
+  std::rotate(shuffled.begin(), shuffled.begin() + 7, shuffled.end());
+  auto entriesOf = [](const std::vector<std::string>& names) {
+    std::vector<pc::HostEntry> entries;
+    for (const std::string& name : names) {
+      pc::HostEntry entry;
+      entry.hostName = name;
+      entries.push_back(entry);
+    }
+    return entries;
+  };
+  // Named through lookups and searches of single extensions first, then whole.
+  pc::HostFolderListing listing(entriesOf(shuffled));
+  ASSERT_NE(listing.Find("LONGFI~2.TXT"), nullptr);
+  pc::FcbName pattern;
+  ASSERT_TRUE(pc::MakeFcbPattern("*.INI", pattern));
+  std::vector<std::string> ini;
+  for (const pc::HostEntry* entry : listing.Candidates(pattern)) ini.push_back(entry->dosName);
+  EXPECT_EQ(ini, (std::vector<std::string>{"HIDDEN~1.INI", "NOTES~1.INI", "NOTES.INI"}));
+  std::vector<std::string> whole;
+  std::vector<std::string> order;
+  for (const pc::HostEntry* entry : listing.All()) {
+    whole.push_back(entry->dosName);
+    order.push_back(entry->hostName);
+  }
+  EXPECT_EQ(order, sortedNames);
+  EXPECT_EQ(whole, expected);
+  for (std::size_t i = 0; i < sortedNames.size(); ++i) {
+    const pc::HostEntry* found = listing.Find(expected[i]);
+    ASSERT_NE(found, nullptr) << expected[i];
+    EXPECT_EQ(found->hostName, sortedNames[i]);
+  }
+  // A pattern with "?" in its extension looks at every entry.
+  ASSERT_TRUE(pc::MakeFcbPattern("*.*", pattern));
+  EXPECT_EQ(listing.Candidates(pattern).size(), hostNames.size());
 }
 
 TEST(HostFolderListings, AnUnchangedFolderIsReadOnceAndEveryChangeIsSeen) {

@@ -17,19 +17,14 @@
 #include <string>
 #include <thread>
 
+#include "support/wait_for.h"
+
 namespace host {
 namespace {
 
 using namespace std::chrono_literals;
 
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 5000ms) {
-  auto until = std::chrono::steady_clock::now() + limit;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(2ms);
-  }
-  return true;
-}
+using testing_support::WaitFor;
 
 // The byte at a position of the test's stream: a pattern that shows a lost or
 // reordered byte.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "pc/dos_names.h"
@@ -157,26 +158,30 @@ TEST(AssignDosNames, StemsThatAgreeInTheirFirstSixCharactersShareTheNumbers) {
   }
   std::vector<std::string> names = pc::AssignDosNames(hostNames);
   ASSERT_EQ(names.size(), hostNames.size());
-  auto nameOf = [&](const std::string& hostName) {
-    for (std::size_t i = 0; i < hostNames.size(); ++i) {
-      if (hostNames[i] == hostName) return names[i];
-    }
-    return std::string("<none>");
+  const struct {
+    const char* hostName;
+    const char* dosName;
+  } cases[] = {
+      {"RECOR~12", "RECOR~12"},
+      {"Recorded track 00001.nmea", "RECORD~1"},
+      {"Recorded track 00005.nmea", "RECORD~5"},
+      {"Record 5", "RECORD~6"},
+      {"Recorded track 00006.nmea", "RECORD~7"},
+      {"Recorded track 00009.nmea", "RECOR~10"},
+      {"Recorded track 00011.nmea", "RECOR~13"},  // ~12 is taken
+      {"Recorded track 00098.nmea", "RECO~100"},
+      {"Recorded track 00998.nmea", "REC~1000"},
+      {"Recorded track 09998.nmea", "RE~10000"},
+      {"Recorded track 10000.nmea", "RE~10002"},
+      // The ".TXT" names count on their own, behind the name that fits.
+      {"recordings 1000.txt", "RECORD~2.TXT"},
+      {"recordings 10000.txt", "RECOR~11.TXT"},
   };
-  EXPECT_EQ(nameOf("RECOR~12"), "RECOR~12");
-  EXPECT_EQ(nameOf("Recorded track 00001.nmea"), "RECORD~1");
-  EXPECT_EQ(nameOf("Recorded track 00005.nmea"), "RECORD~5");
-  EXPECT_EQ(nameOf("Record 5"), "RECORD~6");
-  EXPECT_EQ(nameOf("Recorded track 00006.nmea"), "RECORD~7");
-  EXPECT_EQ(nameOf("Recorded track 00009.nmea"), "RECOR~10");
-  EXPECT_EQ(nameOf("Recorded track 00011.nmea"), "RECOR~13");  // ~12 is taken
-  EXPECT_EQ(nameOf("Recorded track 00098.nmea"), "RECO~100");
-  EXPECT_EQ(nameOf("Recorded track 00998.nmea"), "REC~1000");
-  EXPECT_EQ(nameOf("Recorded track 09998.nmea"), "RE~10000");
-  EXPECT_EQ(nameOf("Recorded track 10000.nmea"), "RE~10002");
-  // The ".TXT" names count on their own, behind the name that fits.
-  EXPECT_EQ(nameOf("recordings 1000.txt"), "RECORD~2.TXT");
-  EXPECT_EQ(nameOf("recordings 10000.txt"), "RECOR~11.TXT");
+  for (const auto& c : cases) {
+    auto at = std::find(hostNames.begin(), hostNames.end(), c.hostName);
+    ASSERT_NE(at, hostNames.end()) << c.hostName;
+    EXPECT_EQ(names[std::size_t(at - hostNames.begin())], c.dosName) << c.hostName;
+  }
   std::set<std::string> distinct(names.begin(), names.end());
   EXPECT_EQ(distinct.size(), names.size());
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -258,6 +259,72 @@ TEST_F(DosFilesTest, BrokenLinksAndPipesAreNotFiles) {
   int handle = -1;
   EXPECT_EQ(dos.OpenHandle("PIPE.TXT", 0, handle), pc::dos_error::kFileNotFound);
   EXPECT_EQ(dos.OpenChannel(1, "PIPE.TXT", pc::ChannelMode::Input, 512), pc::channel_error::kFileNotFound);
+}
+
+// Links the user placed are read through, but a new file is never made
+// through a link, over a name something already has, or outside the drive.
+TEST_F(DosFilesTest, NewFilesAreMadeOnlyUnderFreeNamesWithinTheDrive) {
+  TestFolder elsewhere;
+  elsewhere.Write("there.txt", "read through a link");
+  folder.Link("DANG.LOG", elsewhere.path + "/NEW");  // dangling
+  folder.Link("OUT", elsewhere.path);                // a folder outside the drive
+  folder.Link("ROOT", "/");
+  folder.MakeFolder("logs");
+  folder.Link("IN", folder.path + "/logs");          // a folder of the drive, through a link
+  EXPECT_EQ(ReadThroughHandle("OUT\\THERE.TXT"), "read through a link");
+  const std::string inTmp = "/tmp/TERRIXQZ.LOG";
+  ASSERT_FALSE(std::filesystem::exists(inTmp));
+
+  struct Case {
+    const char* name;
+    bool taken;
+    std::string made;  // the host file a creation makes, empty when none may be made
+    std::string refused;  // the host file it must not make
+  };
+  const Case cases[] = {
+      {"DANG.LOG", true, "", elsewhere.path + "/NEW"},
+      {"OUT\\X.LOG", false, "", elsewhere.path + "/X.LOG"},
+      {"ROOT\\TMP\\TERRIXQZ.LOG", false, "", inTmp},
+      {"IN\\X.LOG", false, folder.path + "/logs/X.LOG", ""},
+      {"FRESH.LOG", false, folder.path + "/FRESH.LOG", ""},
+  };
+  struct Way {
+    const char* how;
+    std::function<int(DosFileSystem&, const std::string&)> create;
+    int refusal;
+  };
+  const Way ways[] = {
+      {"output channel", [](DosFileSystem& d, const std::string& n) { return d.OpenChannel(1, n, pc::ChannelMode::Output, 512); },
+       pc::channel_error::kPathFileAccessError},
+      {"append channel", [](DosFileSystem& d, const std::string& n) { return d.OpenChannel(1, n, pc::ChannelMode::Append, 512); },
+       pc::channel_error::kPathFileAccessError},
+      {"binary channel", [](DosFileSystem& d, const std::string& n) { return d.OpenChannel(1, n, pc::ChannelMode::Binary, 512); },
+       pc::channel_error::kPathFileAccessError},
+      {"handle",
+       [](DosFileSystem& d, const std::string& n) {
+         int handle = -1;
+         int result = d.CreateHandle(n, handle);
+         if (result == 0) d.CloseHandle(handle);
+         return result;
+       },
+       pc::dos_error::kAccessDenied},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(dos.NameTaken(c.name), c.taken) << c.name;
+    for (const Way& way : ways) {
+      int result = way.create(dos, c.name);
+      dos.CloseAllChannels();
+      if (c.made.empty()) {
+        EXPECT_EQ(result, way.refusal) << c.name << " by " << way.how;
+        EXPECT_FALSE(std::filesystem::exists(c.refused)) << c.name << " by " << way.how;
+      } else {
+        EXPECT_EQ(result, 0) << c.name << " by " << way.how;
+        EXPECT_TRUE(std::filesystem::exists(c.made)) << c.name << " by " << way.how;
+        std::filesystem::remove(c.made);
+      }
+    }
+  }
+  std::filesystem::remove(inTmp);  // only there should the test have failed
 }
 
 TEST(DosFileSystem, MissingRootFolderGivesFailuresOnly) {

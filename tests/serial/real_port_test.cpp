@@ -33,19 +33,13 @@
 #include "pc/machine.h"
 #include "serial/com_driver.h"
 #include "support/peers.h"
+#include "support/wait_for.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 5000ms) {
-  auto until = std::chrono::steady_clock::now() + limit;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
+using testing_support::WaitFor;
 
 void WriteAll(int fd, const std::string& bytes) {
   std::size_t done = 0;

@@ -265,12 +265,12 @@ TEST_F(DosFilesTest, BrokenLinksAndPipesAreNotFiles) {
 // through a link, over a name something already has, or outside the drive.
 TEST_F(DosFilesTest, NewFilesAreMadeOnlyUnderFreeNamesWithinTheDrive) {
   TestFolder elsewhere;
-  elsewhere.Write("there.txt", "read through a link");
-  folder.Link("DANG.LOG", elsewhere.path + "/NEW");  // dangling
-  folder.Link("OUT", elsewhere.path);                // a folder outside the drive
+  elsewhere.WriteFile("there.txt", "read through a link");
+  folder.Link("DANG.LOG", elsewhere.path().string() + "/NEW");  // dangling
+  folder.Link("OUT", elsewhere.path().string());                // a folder outside the drive
   folder.Link("ROOT", "/");
   folder.MakeFolder("logs");
-  folder.Link("IN", folder.path + "/logs");          // a folder of the drive, through a link
+  folder.Link("IN", folder.path().string() + "/logs");          // a folder of the drive, through a link
   EXPECT_EQ(ReadThroughHandle("OUT\\THERE.TXT"), "read through a link");
   const std::string inTmp = "/tmp/TERRIXQZ.LOG";
   ASSERT_FALSE(std::filesystem::exists(inTmp));
@@ -282,11 +282,11 @@ TEST_F(DosFilesTest, NewFilesAreMadeOnlyUnderFreeNamesWithinTheDrive) {
     std::string refused;  // the host file it must not make
   };
   const Case cases[] = {
-      {"DANG.LOG", true, "", elsewhere.path + "/NEW"},
-      {"OUT\\X.LOG", false, "", elsewhere.path + "/X.LOG"},
+      {"DANG.LOG", true, "", elsewhere.path().string() + "/NEW"},
+      {"OUT\\X.LOG", false, "", elsewhere.path().string() + "/X.LOG"},
       {"ROOT\\TMP\\TERRIXQZ.LOG", false, "", inTmp},
-      {"IN\\X.LOG", false, folder.path + "/logs/X.LOG", ""},
-      {"FRESH.LOG", false, folder.path + "/FRESH.LOG", ""},
+      {"IN\\X.LOG", false, folder.path().string() + "/logs/X.LOG", ""},
+      {"FRESH.LOG", false, folder.path().string() + "/FRESH.LOG", ""},
   };
   struct Way {
     const char* how;

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "pc/dos_files.h"
-#include "pc/dos_test_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
-using dos_testing::TestFolder;
+using TestFolder = testing_support::TempFolder;
 using namespace std::chrono_literals;
 
 // Longer than any margin the listings leave after a change on a file system
@@ -88,12 +88,12 @@ TEST(HostFolderListing, NamesByExtensionAreThoseOfTheWholeFolder) {
 
 TEST(HostFolderListings, AnUnchangedFolderIsReadOnceAndEveryChangeIsSeen) {
   TestFolder folder;
-  folder.Write("b.txt", "b");
-  folder.Write("a long name.txt", "a");
+  folder.WriteFile("b.txt", "b");
+  folder.WriteFile("a long name.txt", "a");
   LetTheFolderSettle();
   pc::HostFolderListings listings;
   std::shared_ptr<const pc::HostFolderListing> listing;
-  for (int call = 0; call < 50; ++call) ASSERT_EQ(listings.List(folder.path, listing), 0);
+  for (int call = 0; call < 50; ++call) ASSERT_EQ(listings.List(folder.path().string(), listing), 0);
   EXPECT_EQ(listings.foldersRead(), 1u);
   EXPECT_EQ(DosNames(*listing), (std::vector<std::string>{"ALONGN~1.TXT", "B.TXT"}));
   ASSERT_NE(listing->Find("B.TXT"), nullptr);
@@ -106,37 +106,37 @@ TEST(HostFolderListings, AnUnchangedFolderIsReadOnceAndEveryChangeIsSeen) {
     std::vector<std::string> names;
   };
   const Change changes[] = {
-      {"created", [](const TestFolder& f) { f.Write("c.txt", "c"); }, {"ALONGN~1.TXT", "B.TXT", "C.TXT"}},
-      {"removed", [](const TestFolder& f) { std::remove((f.path + "/b.txt").c_str()); }, {"ALONGN~1.TXT", "C.TXT"}},
+      {"created", [](const TestFolder& f) { f.WriteFile("c.txt", "c"); }, {"ALONGN~1.TXT", "B.TXT", "C.TXT"}},
+      {"removed", [](const TestFolder& f) { std::remove((f.path().string() + "/b.txt").c_str()); }, {"ALONGN~1.TXT", "C.TXT"}},
       {"renamed",
-       [](const TestFolder& f) { std::rename((f.path + "/c.txt").c_str(), (f.path + "/a long name 2.txt").c_str()); },
+       [](const TestFolder& f) { std::rename((f.path().string() + "/c.txt").c_str(), (f.path().string() + "/a long name 2.txt").c_str()); },
        {"ALONGN~1.TXT", "ALONGN~2.TXT"}},
       {"folder made", [](const TestFolder& f) { f.MakeFolder("sub"); }, {"ALONGN~1.TXT", "ALONGN~2.TXT", "SUB"}},
   };
   std::uint64_t reads = listings.foldersRead();
   for (const Change& change : changes) {
     change.make(folder);
-    ASSERT_EQ(listings.List(folder.path, listing), 0) << change.what;
+    ASSERT_EQ(listings.List(folder.path().string(), listing), 0) << change.what;
     EXPECT_EQ(DosNames(*listing), change.names) << change.what;
     EXPECT_EQ(listings.foldersRead(), ++reads) << change.what;
     LetTheFolderSettle();
-    ASSERT_EQ(listings.List(folder.path, listing), 0) << change.what;
+    ASSERT_EQ(listings.List(folder.path().string(), listing), 0) << change.what;
     EXPECT_EQ(listings.foldersRead(), ++reads) << change.what << ": the first listing came too soon to be kept";
-    ASSERT_EQ(listings.List(folder.path, listing), 0) << change.what;
+    ASSERT_EQ(listings.List(folder.path().string(), listing), 0) << change.what;
     EXPECT_EQ(listings.foldersRead(), reads) << change.what;
   }
 }
 
 TEST(HostFolderListings, AListingTakenJustAfterAChangeIsNotKept) {
   TestFolder folder;
-  folder.Write("a.txt", "a");
+  folder.WriteFile("a.txt", "a");
   pc::HostFolderListings listings;
   std::shared_ptr<const pc::HostFolderListing> listing;
-  ASSERT_EQ(listings.List(folder.path, listing), 0);
+  ASSERT_EQ(listings.List(folder.path().string(), listing), 0);
   // Made within the same tick of the file system's clock, this file could
   // leave the folder's stamps as they were.
-  folder.Write("b.txt", "b");
-  ASSERT_EQ(listings.List(folder.path, listing), 0);
+  folder.WriteFile("b.txt", "b");
+  ASSERT_EQ(listings.List(folder.path().string(), listing), 0);
   EXPECT_EQ(DosNames(*listing), (std::vector<std::string>{"A.TXT", "B.TXT"}));
   EXPECT_EQ(listings.foldersRead(), 2u);
 }
@@ -145,20 +145,20 @@ TEST(HostFolderListings, AFolderThatCannotBeReadGivesItsError) {
   TestFolder folder;
   pc::HostFolderListings listings;
   std::shared_ptr<const pc::HostFolderListing> listing;
-  EXPECT_EQ(listings.List(folder.path + "/missing", listing), ENOENT);
+  EXPECT_EQ(listings.List(folder.path().string() + "/missing", listing), ENOENT);
   EXPECT_EQ(listing, nullptr);
-  folder.Write("file", "x");
-  EXPECT_EQ(listings.List(folder.path + "/file", listing), ENOTDIR);
+  folder.WriteFile("file", "x");
+  EXPECT_EQ(listings.List(folder.path().string() + "/file", listing), ENOTDIR);
 }
 
 TEST(DosFileSystemListings, DosCallsReadAnUnchangedFolderOnceYetSeeFilesAsTheyAreNow) {
   TestFolder folder;
-  folder.Write("trip.log", "abc");
-  folder.Write("a long name.txt", "x");
+  folder.WriteFile("trip.log", "abc");
+  folder.WriteFile("a long name.txt", "x");
   folder.MakeFolder("SUB");
-  folder.Write("SUB/inner.txt", "inner");
+  folder.WriteFile("SUB/inner.txt", "inner");
   LetTheFolderSettle();
-  pc::DosFileSystem dos(folder.path);
+  pc::DosFileSystem dos(folder.path().string());
   pc::DosFind search;
   for (int call = 0; call < 20; ++call) {
     ASSERT_EQ(dos.FindFirst("*.LOG", 0x27, search), 0);
@@ -170,8 +170,8 @@ TEST(DosFileSystemListings, DosCallsReadAnUnchangedFolderOnceYetSeeFilesAsTheyAr
   EXPECT_EQ(dos.foldersRead(), 2u);  // the top folder and SUB
 
   // Writing a file or changing its protection leaves the folder as it was.
-  folder.Write("trip.log", "abcdef");
-  ::chmod((folder.path + "/trip.log").c_str(), 0444);
+  folder.WriteFile("trip.log", "abcdef");
+  ::chmod((folder.path().string() + "/trip.log").c_str(), 0444);
   ASSERT_EQ(dos.FindFirst("TRIP.LOG", 0x27, search), 0);
   EXPECT_EQ(search.current.size, 6u);
   EXPECT_EQ(search.current.attributes, pc::dos_attribute::kArchive | pc::dos_attribute::kReadOnly);

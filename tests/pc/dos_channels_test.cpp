@@ -142,6 +142,25 @@ TEST_F(DosChannelsTest, BinaryAccessByPosition) {
   dos.CloseChannel(1);
 }
 
+// A log replayed while it is still written grows under the open channel: the
+// bytes added are read, through the buffer and past it alike.
+TEST_F(DosChannelsTest, AFileThatGrowsWhileOpenIsReadToItsNewEnd) {
+  folder.WriteFile("TRIP.LOG", std::string(10, 'a'));
+  for (int count : {2, 8}) {
+    SCOPED_TRACE(count);
+    folder.WriteFile("TRIP.LOG", std::string(10, 'a'));
+    ASSERT_EQ(dos.OpenChannel(1, "TRIP.LOG", ChannelMode::Binary, 4), 0);
+    std::string bytes;
+    ASSERT_EQ(dos.SeekChannel(1, 7), 0);
+    ASSERT_EQ(dos.ReadBytes(1, 4, bytes), 0);
+    EXPECT_EQ(bytes, "aaaa");
+    folder.WriteFile("TRIP.LOG", std::string(10, 'a') + "bcdefghijk");
+    ASSERT_EQ(dos.ReadBytes(1, count, bytes), 0);
+    EXPECT_EQ(bytes, std::string("bcdefghijk").substr(0, std::size_t(count)));
+    dos.CloseChannel(1);
+  }
+}
+
 TEST_F(DosChannelsTest, ACtrlZIsDataInBinaryMode) {
   folder.WriteFile("W.DAT", std::string("AB\x1a", 3));
   ASSERT_EQ(dos.OpenChannel(1, "W.DAT", ChannelMode::Binary, 512), 0);

@@ -107,6 +107,7 @@ void StreamBackEnd::Run() {
       if (count > 0) {
         passed.clear();
         connector_->Filter(buffer, std::size_t(count), passed);
+        talker_.Adapt(passed);
         std::lock_guard<std::mutex> lock(mutex_);
         queue_.insert(queue_.end(), passed.begin(), passed.end());
         while (queue_.size() > kQueueLimit) queue_.pop_front();

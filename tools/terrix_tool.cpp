@@ -1,6 +1,11 @@
 // terrix-tool: converters and decoders that reuse the program's own routines.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "tool_commands.h"
@@ -19,9 +24,44 @@ std::vector<ToolCommand>& Commands() {
   return commands;
 }
 
+void PrintCommands(std::FILE* out) {
+  for (const ToolCommand& command : Commands()) std::fprintf(out, "  %s\n", command.usage);
+}
+
+// The commands that read other formats through GDAL are a second executable,
+// terrix-tool-formats beside this one, so that the others start without
+// loading GDAL. Empty when it is not there.
+std::string FormatsToolPath() {
+#ifdef TERRIX_TOOL_FORMATS
+  return std::string();
+#else
+  char self[PATH_MAX];
+  ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length <= 0) return std::string();
+  std::string path(self, std::size_t(length));
+  path = path.substr(0, path.rfind('/') + 1) + "terrix-tool-formats";
+  return ::access(path.c_str(), X_OK) == 0 ? path : std::string();
+#endif
+}
+
+// Adds the second executable's commands to a usage text.
+void PrintFormatsCommands(std::FILE* out) {
+  std::string path = FormatsToolPath();
+  if (path.empty()) return;
+  std::fflush(out);
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(::fileno(out), 1);
+    ::execl(path.c_str(), "terrix-tool", "--commands", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  if (child > 0) ::waitpid(child, nullptr, 0);
+}
+
 void PrintUsage(std::FILE* out) {
   std::fprintf(out, "usage: terrix-tool COMMAND [ARGUMENTS]\ncommands:\n");
-  for (const ToolCommand& command : Commands()) std::fprintf(out, "  %s\n", command.usage);
+  PrintCommands(out);
+  PrintFormatsCommands(out);
 }
 
 }  // namespace
@@ -41,8 +81,19 @@ int DispatchToolCommand(int argc, char** argv) {
     PrintUsage(stdout);
     return 0;
   }
+  if (std::strcmp(argv[0], "--commands") == 0) {
+    PrintCommands(stdout);
+    return 0;
+  }
   for (const ToolCommand& command : Commands()) {
     if (std::strcmp(argv[0], command.name) == 0) return command.run(argc, argv);
+  }
+  std::string formatsTool = FormatsToolPath();
+  if (!formatsTool.empty()) {
+    std::vector<char*> arguments{formatsTool.data()};
+    arguments.insert(arguments.end(), argv, argv + argc);
+    arguments.push_back(nullptr);
+    ::execv(formatsTool.c_str(), arguments.data());
   }
   std::fprintf(stderr, "terrix-tool: unknown command '%s'\n", argv[0]);
   PrintUsage(stderr);

@@ -24,6 +24,14 @@ int RunDecodeCommand(int argc, char** argv);
 // make-logo OUT
 // Draws the start-up logo (640x175) and writes it as a logo picture file.
 int RunMakeLogoCommand(int argc, char** argv);
-// png2cga IN.png OUT.CGA
-// Turns a picture into a map picture file (lit where the picture is light).
-int RunPng2CgaCommand(int argc, char** argv);
+// mkmap IN OUT.CGA [--bounds WEST,SOUTH,EAST,NORTH] [--invert] [--max-width N] [--title TEXT]
+// Turns a picture GDAL reads into a map picture file, dithered to two colours
+// (lit where the picture is light), and writes the calibration file OUT.RES
+// when the picture is georeferenced. "png2cga" is another name for it.
+int RunMkmapCommand(int argc, char** argv);
+
+// make-trip ROUTE OUT.LOG [--start YYYY-MM-DDTHH:MM:SS] [--skip N]
+// A log file of a trip along the route's points (LATITUDE LONGITUDE KNOTS
+// ALTITUDE [NOTE] a line), from a receiver sending $GPRMC and $GPGGA once a
+// second, with the notes typed at the points.
+int RunMakeTripCommand(int argc, char** argv);

@@ -131,6 +131,7 @@ void StreamBackEnd::Run() {
       if (count > 0) {
         passed.clear();
         connector_->Filter(buffer, std::size_t(count), passed);
+        talker_.Adapt(passed);
         if (!passed.empty()) {
           std::lock_guard<std::mutex> lock(mutex_);
           changed = QueueBytes(passed.data(), passed.size());

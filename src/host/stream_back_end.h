@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "host/talker_adapter.h"
 #include "pc/serial_back_end.h"
 
 namespace host {
@@ -93,6 +94,7 @@ class StreamBackEnd : public pc::SerialBackEnd {
 
   std::string portName_;
   std::unique_ptr<StreamConnector> connector_;
+  TalkerAdapter talker_ = TalkerAdapter::FromEnvironment();  // used by the reader thread only
   std::function<void()> wake_;
   int stopFd_ = -1;
   int roomFd_ = -1;  // readable when the UART has made room in a full queue

@@ -21,5 +21,13 @@ std::string EncodePicture(const std::vector<std::uint8_t>& pixels, int width, in
 // (byte 14). Empty when the two numbers do not fit in 13 bytes.
 std::string EncodeLogo(const std::vector<std::uint8_t>& pixels, int width, int height);
 
+// One picture line, CR LF included, for a row of pixels (one byte each, 0
+// dark and anything else lit); a width that is not a multiple of 8 is padded
+// with dark pixels. Runs are as long as the format allows (up to 14 nibbles).
+std::string EncodePictureRow(const std::uint8_t* pixels, int width);
+
+// The two header lines of a picture of `height` rows of `rowBytes` bytes.
+std::string PictureHeader(int height, int rowBytes);
+
 // The size of the logo's header, the two lines together (bytes).
 inline constexpr int kLogoHeaderBytes = 13;

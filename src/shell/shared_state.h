@@ -77,6 +77,26 @@ struct SharedState {
   std::int16_t displayMode = 0;    // 0 map, 1 city, 2 airport, 3 coastlines
   std::vector<std::int32_t> mapLineIndex;  // 1-based byte positions of picture lines
 
+  // --- maps: selection, window, calibration and grid ---
+  std::int16_t mapLineCount = 0;         // H: picture lines (pixel rows) of the selected map
+  std::int16_t mapWidthBytes = 0;        // W: bytes per picture line; 8*W pixels wide
+  std::int16_t shownMapColumn = -1;      // window last painted; -1 forces the next paint
+  std::int16_t shownMapLineOffset = -1;
+  std::int16_t cursorStepX = 0;          // map pixels the pointer moves on the next pass
+  std::int16_t cursorStepY = 0;
+  std::int16_t refX = 0;                 // map pixel of reference point 1
+  std::int16_t refY = 0;
+  float refLon = 0.0f;                   // degrees, east positive, of reference point 1
+  float refLat = 0.0f;                   // degrees, north positive
+  float pixelsPerDegreeLon = 0.0f;       // map pixels per degree; never negative
+  float pixelsPerDegreeLat = 0.0f;
+  std::string mapTitle;                  // from the calibration file; may be empty
+
+  // --- moving-map display loop ---
+  std::int16_t pageRequest = 0;  // next fix: 0 nothing, -1 reload, -2 centre, -3 bottom, -4 top, -5 right, -6 left
+  std::int16_t firstFix = -1;    // -1 until the first accepted fix of a run is drawn
+  std::string lastKey;           // key read at the end of the previous display pass
+
   // --- menu and screen ---
   std::string bottomMessage;
   std::int16_t menuTop = 3;
@@ -91,6 +111,26 @@ struct SharedState {
   std::int16_t markedRow = 0;
   std::int16_t markRow = 0;
   std::int16_t redrawMenu = 0;
+
+  // --- places: the selected city and airport (an empty name means none) ---
+  std::string cityName;
+  float cityLatitude = 0.0f;   // degrees, north positive
+  float cityLongitude = 0.0f;  // degrees, east positive
+  float cityAltitude = 0.0f;   // feet
+  std::string airportId;
+  std::string airportLocation;
+  float airportLatitude = 0.0f;   // degrees, north positive
+  float airportLongitude = 0.0f;  // degrees, east positive
+  float airportAltitude = 0.0f;   // feet
+  std::string airportVariation;
+  std::string airportRunways;
+  std::string airportApproaches;
+
+  // --- compass view and coastline map ---
+  std::int16_t distanceRow = 8;  // text row of the distance line; the bearing line is below it
+  float coastCentreLat = 0.0f;   // degrees; an empty answer keeps the last value
+  float coastCentreLon = 0.0f;   // degrees
+  float coastWidth = 0.0f;       // degrees of longitude across the drawing
 };
 
 extern SharedState shared;

@@ -54,6 +54,34 @@ int FindText(int start, const std::string& text, const std::string& pattern) {
     }
     return 0;
   }
+  if (first != '?') {
+    // A letter matches in either case: memchr finds the next of each, and the
+    // nearer one is the next candidate. The place search scans whole database
+    // files this way.
+    const char* data = text.data();
+    const char upper = static_cast<char>(FoldCase(first));
+    const char lower = static_cast<char>(upper + 32);
+    std::size_t i = static_cast<std::size_t>(start - 1);
+    const char* nextUpper = nullptr;
+    const char* nextLower = nullptr;
+    while (i <= lastStart) {
+      const std::size_t left = lastStart - i + 1;
+      if (nextUpper == nullptr || nextUpper < data + i) {
+        nextUpper = static_cast<const char*>(std::memchr(data + i, upper, left));
+        if (nextUpper == nullptr) nextUpper = data + lastStart + 1;
+      }
+      if (nextLower == nullptr || nextLower < data + i) {
+        nextLower = static_cast<const char*>(std::memchr(data + i, lower, left));
+        if (nextLower == nullptr) nextLower = data + lastStart + 1;
+      }
+      const char* candidate = nextUpper < nextLower ? nextUpper : nextLower;
+      i = static_cast<std::size_t>(candidate - data);
+      if (i > lastStart) return 0;
+      if (MatchesAt(text, i, pattern)) return static_cast<int>(i + 1);
+      ++i;
+    }
+    return 0;
+  }
   for (std::size_t i = static_cast<std::size_t>(start - 1); i <= lastStart; ++i) {
     if (MatchesAt(text, i, pattern)) return static_cast<int>(i + 1);
   }

@@ -1,0 +1,178 @@
+// What the moving-map display costs, as a timed run of the whole program on
+// the real clock over the calibrated test map (1A, 2B, Escape at the end):
+//
+//   display_loop_bench live [SECONDS]    a receiver on a pseudo-terminal at 4800 baud,
+//                                        RMC, GGA, GSA and three GSV each second:
+//                                        CPU time against wall time
+//   display_loop_bench nodata [SECONDS]  COM1 does not exist, so the port fails to
+//                                        open and no line ever comes: CPU time
+//   display_loop_bench replay [SECONDS]  a long log replayed after the F key (no
+//                                        waits): records a second
+//
+// CPU time is the whole process's (program, host threads and the feeder).
+#include <pty.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "program/display_test_map.h"
+#include "host/session.h"
+#include "shell/startup.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace display_run_testing;
+using Clock = std::chrono::steady_clock;
+
+double CpuSeconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The rest of a receiver's second: fix quality, satellites in view.
+std::string OtherSentences(int second) {
+  std::string text = Sentence("GPGGA,12" + std::to_string(100000 + second).substr(2) +
+                              ",5000.0000,N,01000.0000,E,1,08,0.9,545.4,M,46.9,M,,") + "\r\n";
+  text += Sentence("GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1") + "\r\n";
+  for (int part = 1; part <= 3; ++part) {
+    text += Sentence("GPGSV,3," + std::to_string(part) + ",11,03,03,111,00,04,15,270,00,06,01,010,00,13,06,292,00") +
+            "\r\n";
+  }
+  return text;
+}
+
+void WriteAt4800Baud(int fd, const std::string& bytes, const std::atomic<bool>& stop) {
+  constexpr std::size_t kChunk = 24;  // 50 ms of the line
+  for (std::size_t at = 0; at < bytes.size() && !stop; at += kChunk) {
+    const std::string chunk = bytes.substr(at, kChunk);
+    if (::write(fd, chunk.data(), chunk.size()) < 0) return;
+    std::this_thread::sleep_for(50ms);
+  }
+}
+
+struct Folder {
+  Folder() {
+    path = std::filesystem::temp_directory_path() / ("terrix-display-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(path);
+    Write("TEST.CGA", TestMapPicture());
+    Write("TEST.RES", TestMapCalibration());
+  }
+  ~Folder() { std::filesystem::remove_all(path); }
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path / name, std::ios::binary) << bytes;
+  }
+  std::filesystem::path path;
+};
+
+host::SessionOptions Options(const Folder& folder, const std::string& keys) {
+  host::SessionOptions options;
+  options.folder = folder.path.string();
+  options.video = host::SessionOptions::Video::kHeadless;
+  options.virtualClock = false;
+  options.keysText = keys;
+  return options;
+}
+
+// Escape after about this many seconds of display (18.2 ticks a second).
+std::string EscapeAfter(double seconds) { return "\\[" + std::to_string(int(seconds * 18.2)) + "]\\e"; }
+
+void Run(const host::SessionOptions& options) {
+  host::RunSession(options, [](const std::string& line) { RunTerrix(line); });
+}
+
+int Live(double seconds) {
+  Folder folder;
+  int feedEnd = -1, deviceEnd = -1;
+  char name[128];
+  if (::openpty(&feedEnd, &deviceEnd, name, nullptr, nullptr) != 0) {
+    std::perror("display_loop_bench: openpty");
+    return 1;
+  }
+  std::atomic<bool> stop{false};
+  std::thread feeder([&] {
+    const auto start = Clock::now();
+    for (int second = 0; !stop; ++second) {
+      std::this_thread::sleep_until(start + std::chrono::seconds(second));
+      WriteAt4800Baud(feedEnd, TripRecord(second) + "\r\n" + OtherSentences(second), stop);
+    }
+  });
+  host::SessionOptions options = Options(folder, "1AA2B" + EscapeAfter(seconds));
+  options.serial.backEnds[0] = name;
+  const auto wallStart = Clock::now();
+  const double cpuStart = CpuSeconds();
+  Run(options);
+  const double cpu = CpuSeconds() - cpuStart;
+  const double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
+  stop = true;
+  feeder.join();
+  ::close(feedEnd);
+  ::close(deviceEnd);
+  std::printf("live feed: %.2f s CPU in %.1f s: %.2f%% of one core\n", cpu, wall, 100.0 * cpu / wall);
+  return 0;
+}
+
+int NoData(double seconds) {
+  Folder folder;
+  host::SessionOptions options = Options(folder, "1AA2B" + EscapeAfter(seconds));
+  options.serial.backEnds[0] = "none";
+  const auto wallStart = Clock::now();
+  const double cpuStart = CpuSeconds();
+  Run(options);
+  const double cpu = CpuSeconds() - cpuStart;
+  const double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
+  std::printf("no data: %.2f s CPU in %.1f s: %.2f%% of one core\n", cpu, wall, 100.0 * cpu / wall);
+  return 0;
+}
+
+int Replay(double seconds) {
+  Folder folder;
+  constexpr int kRecords = 200000;
+  std::string log;
+  for (int i = 0; i < kRecords; ++i) log += TripRecord(i) + "\r\n";
+  folder.Write("TRIP.LOG", log);
+  // 1D FILE and the log, 1A, 2B, F at the end of the first pass.
+  host::SessionOptions options = Options(folder, "1DCA1AA2BF" + EscapeAfter(seconds));
+  options.tracePath = (folder.path / "trace.txt").string();
+  const auto wallStart = Clock::now();
+  Run(options);
+  const double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
+  // Fix summaries on row 25, from the trace, and the ticks between the first
+  // and the last (the trace's own writing included).
+  std::ifstream trace(options.tracePath);
+  long records = 0;
+  long firstTick = -1;
+  long lastTick = 0;
+  for (std::string line; std::getline(trace, line);) {
+    if (line.find(" text 25 1 ") == std::string::npos || line.find("| UTC: ") == std::string::npos) continue;
+    ++records;
+    lastTick = std::atol(line.c_str());
+    if (firstTick < 0) firstTick = lastTick;
+  }
+  const double displaySeconds = double(lastTick - firstTick) / 18.2065;
+  std::printf("replay at pace F: %ld records in %.1f s of display (run %.1f s): %.0f records a second\n", records,
+              displaySeconds, wall, displaySeconds > 0 ? double(records) / displaySeconds : 0.0);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "live";
+  const double seconds = argc > 2 ? std::atof(argv[2]) : 30.0;
+  if (mode == "live") return Live(seconds);
+  if (mode == "nodata") return NoData(seconds);
+  if (mode == "replay") return Replay(seconds);
+  std::fprintf(stderr, "usage: display_loop_bench live|nodata|replay [SECONDS]\n");
+  return 2;
+}

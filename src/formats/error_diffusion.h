@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace formats {
+
+// Floyd-Steinberg error diffusion of a picture, one row at a time from the
+// top: each pixel becomes lit or dark, and what that choice was off by goes to
+// the neighbours not yet chosen (7/16 right, 3/16 below left, 5/16 below,
+// 1/16 below right), so the share of lit pixels in any patch follows the
+// lightness of the patch. Pure black and pure white come out exact.
+class ErrorDiffusion {
+ public:
+  explicit ErrorDiffusion(int width);
+
+  // lightness: `width` values from 0 (black) to 1 (white); lit: `width`
+  // bytes, 1 for a lit pixel (light), 0 for a dark one.
+  void DitherRow(const float* lightness, std::uint8_t* lit);
+
+ private:
+  int width_;
+  // Errors carried into the current and the next row, with one spare entry
+  // at each side so that the edges need no tests.
+  std::vector<float> current_;
+  std::vector<float> next_;
+};
+
+}  // namespace formats

@@ -1,0 +1,64 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace formats {
+
+// The edges of a north-up picture in degrees (east and north positive): the
+// outer edges of its outermost pixels, not their centres.
+struct LatLonBounds {
+  double west = 0.0;
+  double south = 0.0;
+  double east = 0.0;
+  double north = 0.0;
+};
+
+struct PictureRequest {
+  // The picture's edges as the user gives them; they take the place of any
+  // georeferencing the file has.
+  std::optional<LatLonBounds> bounds;
+  // The picture is scaled down, both axes alike, until it fits.
+  int maxWidth = 16384;   // pixels
+  int maxHeight = 32767;  // pixel rows
+};
+
+// A raster picture read through GDAL as lightness, ready for dithering: any
+// raster GDAL reads (GeoTIFF, PNG or JPEG with a world file, ...). A picture
+// georeferenced in another projection, rotated or tied by control points is
+// warped to latitude and longitude first, so that degrees run linearly along
+// its rows and columns; what the warp adds outside the original shows white.
+class GeoreferencedPicture {
+ public:
+  GeoreferencedPicture();
+  ~GeoreferencedPicture();
+  GeoreferencedPicture(const GeoreferencedPicture&) = delete;
+  GeoreferencedPicture& operator=(const GeoreferencedPicture&) = delete;
+
+  // False with one line telling why when the file is no picture GDAL can read
+  // or the request cannot be met.
+  bool Open(const std::string& path, const PictureRequest& request, std::string& error);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // Whether latitude and longitude are known, from the file or the request.
+  bool georeferenced() const { return bounds_.has_value(); }
+  const LatLonBounds& bounds() const { return *bounds_; }
+  // How the picture was changed on the way, for the user: "" or e.g.
+  // "warped from UTM zone 32N to latitude/longitude".
+  const std::string& changes() const { return changes_; }
+
+  // Rows y to y+count-1 as width()*count values from 0 (black) to 1 (white),
+  // row after row. False with the reason when GDAL fails.
+  bool ReadLightness(int y, int count, std::vector<float>& lightness, std::string& error);
+
+ private:
+  struct Datasets;
+  Datasets* datasets_;
+  int width_ = 0;
+  int height_ = 0;
+  std::optional<LatLonBounds> bounds_;
+  std::string changes_;
+};
+
+}  // namespace formats

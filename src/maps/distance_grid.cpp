@@ -1,0 +1,110 @@
+#include "maps/distance_grid.h"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "maps/picture_loader.h"
+#include "pc/cga_drawing.h"
+#include "pc/machine.h"
+#include "pc/number_text.h"
+#include "pc/screen.h"
+#include "shell/shared_state.h"
+#include "util/output_template.h"
+#include "util/text_routines.h"
+
+namespace {
+
+constexpr int kTitleRow = 23;
+constexpr int kTextColumns = 80;
+constexpr std::size_t kLongestTitle = 40;  // characters; the grid size takes the right half
+constexpr int kGridTextEnd = 57;           // column of the template's start for a unit name of length 0
+constexpr float kMinutesPerDegree = 60.0f;
+constexpr float kWidestSpacing = 60.0f;    // pixels between horizontal lines, at most
+constexpr float kNarrowestSpacing = 30.0f;  // and at least
+constexpr int kLowestGridRow = 175;        // pixels
+constexpr int kRightmostGridColumn = 640;  // pixels
+
+// Nautical miles in one display unit: a minute of arc along a meridian is one
+// nautical mile.
+float NauticalMilesPerUnit(int unitsMode) {
+  switch (unitsMode) {
+    case 1: return 0.54f;  // per kilometre
+    case 2: return 0.87f;  // per statute mile
+    default: return 1.0f;
+  }
+}
+
+// A spacing the halving and doubling can bring into 30..60 pixels: zero, a
+// negative scale or an infinity would have them run for ever.
+bool CanScale(float spacing) { return std::isfinite(spacing) && spacing > 0.0f; }
+
+void WriteTitle() {
+  pc::WriteText(kTitleRow, 1, std::string(kTextColumns, ' '));
+  if (shared.mapTitle.size() > kLongestTitle) shared.mapTitle.resize(kLongestTitle);
+  pc::WriteText(kTitleRow, 1, shared.mapTitle);
+  pc::WriteText(kTitleRow + 1, 1, std::string(kTextColumns, ' '));
+}
+
+// Lines from 0 on, step pixels apart, up to and including the limit; none for
+// a step below one pixel.
+template <typename DrawOne>
+void DrawEvery(int step, int limit, DrawOne drawOne) {
+  if (step < 1) return;
+  for (int at = 0; at <= limit; at += step) drawOne(at);
+}
+
+void DrawGrid() {
+  float gx = shared.pixelsPerDegreeLon / kMinutesPerDegree;
+  float gy = shared.pixelsPerDegreeLat / kMinutesPerDegree;
+  const float factor = NauticalMilesPerUnit(shared.unitsMode);
+  gx *= factor;
+  gy *= factor;
+  // The size is chosen by the lines down the map; with no usable scale that
+  // way (two reference points on one pixel row) the lines across choose it,
+  // and with neither there is no grid.
+  const bool rowsUsable = CanScale(gy);
+  float& guide = rowsUsable ? gy : gx;
+  if (!CanScale(guide)) return;
+  float& other = rowsUsable ? gx : gy;
+  float size = 1.0f;
+  while (guide > kWidestSpacing) {
+    size /= 2.0f;
+    guide /= 2.0f;
+    other /= 2.0f;
+  }
+  while (guide < kNarrowestSpacing) {
+    size *= 2.0f;
+    guide *= 2.0f;
+    other *= 2.0f;
+  }
+  const int column = kGridTextEnd - StringLength(shared.distanceUnitName);
+  pc::WriteText(kTitleRow, column, FillTemplate("(GRID SIZE: #####.### &)", {size, shared.distanceUnitName}));
+
+  pc::Cga& cga = pc::Current().cga();
+  const int colour = shared.pointerDrawColour;
+  if (rowsUsable) {
+    DrawEvery(pc::RoundToInt16(gy), kLowestGridRow,
+              [&](int y) { pc::DrawLine(cga, 0, y, pc::kScreenWidth - 1, y, colour); });
+  }
+  if (CanScale(gx)) {
+    DrawEvery(pc::RoundToInt16(gx), kRightmostGridColumn,
+              [&](int x) { pc::DrawLine(cga, x, 0, x, kLowestGridRow, colour); });
+  }
+}
+
+}  // namespace
+
+void RefreshMapWindow() {
+  if (shared.displayMode != 0) return;
+  if (shared.mapColumn == shared.shownMapColumn && shared.mapLineOffset == shared.shownMapLineOffset) {
+    shared.pageRequest = 0;
+    return;
+  }
+  shared.shownMapColumn = shared.mapColumn;
+  shared.shownMapLineOffset = shared.mapLineOffset;
+  LoadMapWindow(shared.mapFileName, shared.mapLineIndex, shared.mapColumn, shared.mapLineOffset, shared.mapInverted);
+  WriteTitle();
+  if (shared.gridShown != 0) DrawGrid();
+  shared.pageRequest = 0;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+// The map window and the mapping from latitude and longitude to map pixels.
+// Map pixels count from 0 at the picture's top left, x east, y south; the map
+// pixel (X, Y) shows on the screen at x = X - 8 * (mapColumn - 1),
+// y = Y - mapLineOffset.
+
+// Keeps mapColumn in 1..W-80 and mapLineOffset in 0..H-176 (1 and 0 when the
+// picture is no larger than the window): the last byte column and the last
+// line of a large picture never come into view.
+void ClampMapWindow();
+
+// Keeps cursorX and cursorY where the whole 15 by 15 pointer box (placed by the
+// hot spot) lies inside screen columns 1 to 639 and rows 1 to 174.
+void ClampCursor();
+
+// Places the window so that the map pixel (x, y) lies near its middle, then
+// clamps it.
+void CentreMapWindow(int x, int y);
+
+// A map pixel.
+struct MapPoint {
+  int x = 0;
+  int y = 0;
+};
+
+// The map pixel of a position (degrees, north and east positive) from the
+// calibration values refX, refY, refLon, refLat, pixelsPerDegreeLon/Lat, each
+// offset taken to the nearest integer with halves to the even neighbour.
+MapPoint MapPointFromLatLon(float latitude, float longitude);

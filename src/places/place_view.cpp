@@ -1,0 +1,81 @@
+#include "places/place_view.h"
+
+#include "display/gps_display.h"
+#include "maps/pointer_shapes.h"
+#include "pc/screen.h"
+#include "places/place_record_lines.h"
+#include "shell/screen_routines.h"
+#include "shell/shared_state.h"
+#include "util/output_template.h"
+
+namespace {
+
+const char kDistanceTemplate[] = "DISTANCE..:   #####.## &";
+const char kBearingTemplate[] = "BEARING...:     ###.## DEGREES E OF N";
+
+void SetPointerShape(int shapeNumber) {
+  BuildPointerShape(shared.hotSpotColumn, shared.hotSpotRow, shared.pointerBitmap, shapeNumber);
+}
+
+// Runs the compass view around the place whose record is on the screen; the
+// user's pointer and trace setting are put back afterwards.
+void RunCompassView(float latitude, float longitude, int distanceRow, int symbolShape) {
+  shared.refLon = longitude;
+  shared.refLat = latitude;
+  shared.distanceRow = std::int16_t(distanceRow);
+  pc::WriteText(distanceRow, 1, FillTemplate(kDistanceTemplate, {0, shared.distanceUnitName}));
+  pc::WriteText(distanceRow + 1, 1, FillTemplate(kBearingTemplate, {0}));
+  // The trace belongs to maps; it would only smear the compass.
+  const std::int16_t keptTrace = shared.traceShown;
+  shared.traceShown = 0;
+  SetPointerShape(symbolShape);
+  shared.noBlink = 0;
+  StartGpsDisplay();
+  SetPointerShape(shared.pointerShape);
+  shared.traceShown = keptTrace;
+}
+
+void ShowCityRecord() {
+  const int top = shared.menuTop;
+  pc::WriteText(top, 1, "NAME......: " + shared.cityName);
+  pc::WriteText(top + 1, 1, LatitudeLine(shared.cityLatitude));
+  pc::WriteText(top + 2, 1, LongitudeLine(shared.cityLongitude));
+  pc::WriteText(top + 3, 1, AltitudeLine(shared.cityAltitude));
+}
+
+void ShowAirportRecord() {
+  const int top = shared.menuTop;
+  pc::WriteText(top, 1, "ID........: " + shared.airportId);
+  pc::WriteText(top + 1, 1, "LOCATION..: " + shared.airportLocation);
+  pc::WriteText(top + 2, 1, LatitudeLine(shared.airportLatitude));
+  pc::WriteText(top + 3, 1, LongitudeLine(shared.airportLongitude));
+  pc::WriteText(top + 4, 1, AltitudeLine(shared.airportAltitude));
+  pc::WriteText(top + 5, 1, "VARIATION.: " + shared.airportVariation);
+  pc::WriteText(top + 6, 1, "RUNWAYS...: " + shared.airportRunways);
+  pc::WriteText(top + 7, 1, "APPROACHES: " + shared.airportApproaches);
+}
+
+}  // namespace
+
+void ShowPlaceView() {
+  if (shared.cityName.empty() && shared.airportLocation.empty()) {
+    SetStatusLine("NO CITY/AIRPORT SELECTED");
+    ShowStatus();
+  }
+  pc::SetScreenMode(pc::ScreenMode::Graphics640x200);
+  pc::ClearScreen();
+  if (!shared.cityName.empty()) {
+    shared.displayMode = 1;
+    ShowTitleLines();
+    ShowCityRecord();
+    RunCompassView(shared.cityLatitude, shared.cityLongitude, shared.menuTop + 5, kCitySymbolShape);
+    pc::ClearScreen();
+  }
+  if (!shared.airportLocation.empty()) {
+    shared.displayMode = 2;
+    ShowTitleLines();
+    ShowAirportRecord();
+    RunCompassView(shared.airportLatitude, shared.airportLongitude, shared.menuTop + 9, kAirportSymbolShape);
+  }
+  shared.redrawMenu = -1;
+}

@@ -1,0 +1,84 @@
+#include "world/coastline_drawing.h"
+
+#include <cstdint>
+
+#include "pc/screen.h"
+#include "shell/shared_state.h"
+
+namespace {
+
+constexpr int kWorldChannel = 1;
+constexpr int kWorldBuffer = 4096;  // bytes
+constexpr int kRecordBytes = 4;
+
+// File units per degree.
+constexpr float kLatitudeUnits = 364.08f;
+constexpr float kLongitudeUnits = 182.04f;
+constexpr float kHalfWidthUnits = 91.02f;  // half the window's width per degree of width
+
+// The drawing area, pixels; the border stands just outside it.
+constexpr int kAreaLeft = 1;
+constexpr int kAreaTop = 1;
+constexpr int kAreaRight = 638;
+constexpr int kAreaBottom = 173;
+constexpr int kMarkRadii = 20;  // window units along x: a small disc
+
+void MarkPlace(pc::Graphics& graphics, float latitude, float longitude, int colour) {
+  for (int r = 1; r <= kMarkRadii; ++r) {
+    graphics.Circle(longitude * kLongitudeUnits, latitude * kLatitudeUnits, r, colour, shared.pixelAspect);
+  }
+}
+
+}  // namespace
+
+bool OpenWorldFile(pc::DosFileSystem& dos) {
+  return dos.OpenChannel(kWorldChannel, kWorldFile, pc::ChannelMode::Binary, kWorldBuffer) == 0;
+}
+
+void CloseWorldFile(pc::DosFileSystem& dos) { dos.CloseChannel(kWorldChannel); }
+
+WorldFileRecords::WorldFileRecords(pc::DosFileSystem& dos)
+    : dos_(dos), records_(CoastRecordCount(dos.ChannelLength(kWorldChannel))) {}
+
+void WorldFileRecords::Read(long first, long count, std::vector<CoastRecord>& records) {
+  dos_.SeekChannel(kWorldChannel, std::int64_t(first - 1) * kRecordBytes + 1);
+  dos_.ReadBytes(kWorldChannel, int(count * kRecordBytes), bytes_);
+  DecodeCoastRecords(bytes_, count, records);
+}
+
+void CoastlinePlotter::Point(std::int16_t latitude, std::int16_t longitude, bool startsLine) {
+  if (startsLine) {
+    graphics_.PSet(longitude, latitude, colour_);
+  } else {
+    graphics_.LineTo(longitude, latitude, colour_);
+  }
+}
+
+CoastWindow CoastlineWindow() {
+  const float half = shared.coastWidth * kHalfWidthUnits;
+  const float centreX = shared.coastCentreLon * kLongitudeUnits;
+  const float centreY = shared.coastCentreLat * kLatitudeUnits;
+  return CoastWindow{centreX - half, centreX + half, centreY - half, centreY + half};
+}
+
+void DrawCoastlines(pc::DosFileSystem& dos) {
+  const CoastWindow window = CoastlineWindow();
+  pc::SetScreenMode(pc::ScreenMode::Graphics640x200);
+  pc::WriteText(25, 1, "--> PLEASE WAIT...");
+  pc::Graphics& graphics = pc::CurrentGraphics();
+  const int lineColour = 1 - shared.mapInverted;
+  graphics.SetView(kAreaLeft, kAreaTop, kAreaRight, kAreaBottom, shared.mapInverted, 1);
+  graphics.SetWindow(window.west, window.south, window.east, window.north);
+
+  WorldFileRecords source(dos);
+  CoastlinePlotter plotter(graphics, lineColour);
+  DrawCoastGroups(source, window, plotter);
+  CloseWorldFile(dos);
+
+  if (!shared.cityName.empty()) MarkPlace(graphics, shared.cityLatitude, shared.cityLongitude, lineColour);
+  if (!shared.airportLocation.empty()) {
+    MarkPlace(graphics, shared.airportLatitude, shared.airportLongitude, lineColour);
+  }
+  graphics.ResetView();
+  graphics.ResetWindow();
+}

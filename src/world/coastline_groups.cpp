@@ -1,0 +1,85 @@
+#include "world/coastline_groups.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr long kHeaderRecords = 3;
+// Points are read in pieces of this many records, so that a group of a
+// million points needs no buffer of its size.
+constexpr long kPointChunk = 4096;
+
+bool OutsideWindow(const CoastRecord& northWest, const CoastRecord& southEast, const CoastWindow& window) {
+  float greatestLat = northWest.first;
+  float smallestLon = northWest.second;
+  float smallestLat = southEast.first;
+  float greatestLon = southEast.second;
+  return smallestLat >= window.north || greatestLat <= window.south || greatestLon <= window.west ||
+         smallestLon >= window.east;
+}
+
+}  // namespace
+
+void DecodeCoastRecords(const std::string& bytes, long count, std::vector<CoastRecord>& records) {
+  records.assign(std::size_t(std::max(0L, count)), CoastRecord{});
+  std::size_t words = std::min(bytes.size() / 2, records.size() * 2);
+  for (std::size_t i = 0; i < words; ++i) {
+    auto word = std::int16_t(std::uint8_t(bytes[2 * i]) | (std::uint8_t(bytes[2 * i + 1]) << 8));
+    if (i % 2 == 0) {
+      records[i / 2].first = word;
+    } else {
+      records[i / 2].second = word;
+    }
+  }
+}
+
+long CoastRecordCount(std::int64_t lengthBytes) {
+  if (lengthBytes <= 0) return 0;
+  std::int64_t whole = lengthBytes / 4;
+  std::int64_t rest = lengthBytes % 4;
+  if (rest == 3 || (rest == 2 && whole % 2 == 1)) ++whole;
+  return long(whole);
+}
+
+CoastDrawSummary DrawCoastGroups(CoastRecordSource& source, const CoastWindow& window, CoastPointSink& sink) {
+  CoastDrawSummary summary;
+  const long records = source.RecordCount();
+  std::vector<CoastRecord> buffer;
+  long k = 1;
+  while (k < records) {
+    if (k + kHeaderRecords - 1 > records) {
+      summary.cutOff = true;
+      break;
+    }
+    source.Read(k, kHeaderRecords, buffer);
+    const long n = buffer[0].second;
+    const CoastRecord northWest = buffer[1];
+    const CoastRecord southEast = buffer[2];
+    k += kHeaderRecords;
+    if (n < 0) {
+      summary.cutOff = true;
+      break;
+    }
+    if (OutsideWindow(northWest, southEast, window)) {
+      ++summary.groupsSkipped;
+      k += n;
+      continue;
+    }
+    ++summary.groupsDrawn;
+    long available = std::min(n, std::max(0L, records - k + 1));
+    if (available < n) summary.cutOff = true;
+    bool first = true;
+    for (long done = 0; done < available;) {
+      long count = std::min(kPointChunk, available - done);
+      source.Read(k + done, count, buffer);
+      for (const CoastRecord& point : buffer) {
+        sink.Point(point.first, point.second, first);
+        first = false;
+      }
+      done += count;
+      summary.pointsDrawn += count;
+    }
+    k += n;
+  }
+  return summary;
+}

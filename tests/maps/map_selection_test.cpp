@@ -1,0 +1,186 @@
+// Menu 1A: choosing a map picture and indexing its lines.
+#include "maps/map_selection.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "map_actions_fixture.h"
+#include "pc/dos_files.h"
+#include "shell/shared_state.h"
+
+namespace {
+
+using maps_testing::IndexOf;
+
+class MapSelectionTest : public maps_testing::MapActionsTest {
+ protected:
+  // Indexes the file as the selected map.
+  bool Index(const std::string& file) {
+    machine.WriteFile("MAP.CGA", file);
+    shared.mapFileName = "MAP.CGA     ";
+    return IndexMapFile();
+  }
+
+  // The messages shown, without the one that announces the scan.
+  std::vector<std::string> Refusals() const {
+    std::vector<std::string> messages;
+    for (const std::string& message : StatusMessages()) {
+      if (message != "INDEXING MAP FILE ...") messages.push_back(message);
+    }
+    return messages;
+  }
+};
+
+std::string Header(int lines, int widthBytes = 80) {
+  return std::to_string(lines) + "\r\n" + std::to_string(widthBytes) + "\r\n";
+}
+
+// A picture line of `length` bytes, CR LF included, of printable run characters.
+std::string LineOfLength(int length, int seed) {
+  std::string line;
+  for (int k = 0; k < length - 2; ++k) line += char(32 + (seed * 31 + k * 7) % 200);
+  return line + "\r\n";
+}
+
+TEST_F(MapSelectionTest, FirstPictureLineBeginsAfterTheTwoHeaderLines) {
+  const std::string file = Header(2) + LineOfLength(5, 1) + LineOfLength(9, 2);
+  ASSERT_TRUE(Index(file));
+  EXPECT_EQ(shared.mapLineIndex, (std::vector<std::int32_t>{0, 8, 13, 22}));
+  EXPECT_EQ(shared.mapLineCount, 2);
+
+  // The example of a 175-line map: "175" and "80" take nine bytes.
+  std::string big = Header(175);
+  for (int k = 0; k < 175; ++k) big += LineOfLength(3 + k % 40, k);
+  ASSERT_TRUE(Index(big));
+  EXPECT_EQ(shared.mapLineIndex[1], 10);
+  EXPECT_EQ(shared.mapLineIndex, IndexOf(big));
+}
+
+TEST_F(MapSelectionTest, HeaderOnlyFileHasNoPictureLine) {
+  const std::string file = " 0 \r\n80\r\n";
+  ASSERT_TRUE(Index(file));
+  EXPECT_EQ(shared.mapLineCount, 0);
+  EXPECT_EQ(shared.mapLineIndex, (std::vector<std::int32_t>{0, std::int32_t(file.size() + 1)}));
+}
+
+TEST_F(MapSelectionTest, LinesAtChunkBoundariesAreRecordedOnceAtTheirTruePosition) {
+  // The scan reads 4096 bytes from just after the header ("3\r\n80\r\n", 7 bytes).
+  struct Case {
+    const char* what;
+    std::vector<int> lengths;  // CR LF included
+  };
+  const Case cases[] = {
+      {"a line ends with the chunk's last byte", {100, 3996, 50}},
+      {"a CR is the chunk's last byte, its LF the next one's first", {100, 3997, 50}},
+      {"a line begins on the chunk's last byte", {100, 3995, 50}},
+      {"a line exactly a chunk long", {4096, 4096, 10}},
+      {"one short chunk", {3, 3, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string file = Header(int(c.lengths.size()));
+    for (std::size_t k = 0; k < c.lengths.size(); ++k) file += LineOfLength(c.lengths[k], int(k));
+    for (int bufferSize : {512, 16384}) {
+      shared = SharedState{};
+      shared.fileBufferSize = std::int16_t(bufferSize);
+      ASSERT_TRUE(Index(file));
+      EXPECT_EQ(shared.mapLineIndex, IndexOf(file)) << "buffer " << bufferSize;
+    }
+  }
+}
+
+TEST_F(MapSelectionTest, ManyChunksOfMixedLinesGiveEveryLinesPosition) {
+  std::string file = Header(600, 2048);
+  for (int k = 0; k < 600; ++k) file += LineOfLength(2 + (k * 2654435761u) % 4095, k);
+  ASSERT_GT(file.size(), 100u * 4096u);
+  ASSERT_TRUE(Index(file));
+  EXPECT_EQ(shared.mapLineIndex, IndexOf(file));
+  EXPECT_EQ(shared.mapLineIndex.back(), std::int32_t(file.size() + 1));
+}
+
+TEST_F(MapSelectionTest, FilesTheLoaderCannotTrustAreRefused) {
+  const std::string two = LineOfLength(4, 1) + LineOfLength(6, 2);
+  struct Case {
+    const char* what;
+    std::string file;
+    const char* message;
+  } const cases[] = {
+      {"last line without CR LF", Header(2) + LineOfLength(4, 1) + "AB", "LAST LINE NOT ENDED BY CR LF"},
+      {"last line ended by a CR alone", Header(2) + LineOfLength(4, 1) + "AB\r", "LAST LINE NOT ENDED BY CR LF"},
+      {"lines ended by LF alone", Header(2) + "AB\nCD\n", "LAST LINE NOT ENDED BY CR LF"},
+      {"a line of 5000 bytes", Header(3) + LineOfLength(4, 1) + LineOfLength(5000, 2) + LineOfLength(4, 3),
+       "LINE LONGER THAN 4096 BYTES"},
+      {"more lines than H", Header(1) + two, "MORE PICTURE LINES THAN LINE 1 GIVES"},
+      {"no line where H gives one", Header(0) + two, "MORE PICTURE LINES THAN LINE 1 GIVES"},
+      {"fewer lines than H", Header(3) + two, "FEWER PICTURE LINES THAN LINE 1 GIVES"},
+      {"H far beyond the file", Header(32767) + two, "FEWER PICTURE LINES THAN LINE 1 GIVES"},
+      {"a word for H", "ABC\r\n80\r\n" + two, "FIRST LINE IS NOT A LINE COUNT"},
+      {"an empty first line", "\r\n80\r\n" + two, "FIRST LINE IS NOT A LINE COUNT"},
+      {"a negative H", "-2\r\n80\r\n" + two, "FIRST LINE IS NOT A LINE COUNT"},
+      {"a fraction for H", "1.5\r\n80\r\n" + two, "FIRST LINE IS NOT A LINE COUNT"},
+      {"H beyond 16 bits", "40000\r\n80\r\n" + two, "FIRST LINE IS NOT A LINE COUNT"},
+      {"an empty file", "", "FIRST LINE IS NOT A LINE COUNT"},
+      {"a single line", "2", "NO TWO HEADER LINES ENDED BY CR LF"},
+      {"a file of LF lines", "2\n80\nAB\nCD\n", "NO TWO HEADER LINES ENDED BY CR LF"},
+      {"a header whose second CR has no LF", "0\r\n80\r", "LAST LINE NOT ENDED BY CR LF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    shared = SharedState{};
+    shared.mapLineIndex = {0, 14, 20};  // an earlier selection
+    ASSERT_TRUE(machine.machine->trace().Open(tracePath));
+    EXPECT_FALSE(Index(c.file));
+    EXPECT_EQ(Refusals(), std::vector<std::string>{std::string("MAP FILE REFUSED: ") + c.message});
+    EXPECT_EQ(shared.mapFileName, "");
+    EXPECT_TRUE(shared.mapLineIndex.empty());
+    EXPECT_EQ(shared.mapLineCount, 0);
+    EXPECT_FALSE(machine.machine->dos().IsOpen(1));
+  }
+}
+
+TEST_F(MapSelectionTest, ScanAnnouncesItselfOnTheBottomRowWithoutAChime) {
+  ASSERT_TRUE(Index(Header(1) + LineOfLength(4, 1)));
+  EXPECT_EQ(Row(25).substr(0, 26), "--> INDEXING MAP FILE ... ");
+  EXPECT_TRUE(machine.frontend.speaker.empty());
+}
+
+TEST_F(MapSelectionTest, PickedMapIsNamedAsListedAndIndexed) {
+  const std::string first = WriteMap("ZZ.CGA", 80, 10);
+  WriteMap("AA.CGA", 100, 3);
+  Type("B");
+  SelectMapFile();
+  EXPECT_EQ(shared.mapFileName, "ZZ.CGA      ");  // sorted: AA, then ZZ
+  EXPECT_EQ(shared.mapLineCount, 10);
+  EXPECT_EQ(shared.mapLineIndex, IndexOf(first));
+  EXPECT_EQ(shared.markedRow, shared.menuTop + 1);
+  EXPECT_EQ(shared.redrawMenu, -1);
+  EXPECT_TRUE(shared.pickItems.empty());
+}
+
+TEST_F(MapSelectionTest, CancelledOrImpossibleChoiceLeavesNoMapSelected) {
+  WriteMap("AA.CGA", 80, 3);
+  shared.mapFileName = "AA.CGA      ";
+  Type("\x1b");
+  SelectMapFile();
+  EXPECT_EQ(shared.mapFileName, "");
+  EXPECT_TRUE(Refusals().empty());
+
+  machine.WriteFile("BAD.CGA", Header(5) + LineOfLength(4, 1));
+  Type("B");
+  SelectMapFile();
+  EXPECT_EQ(shared.mapFileName, "");
+  EXPECT_EQ(Refusals(), std::vector<std::string>{"MAP FILE REFUSED: FEWER PICTURE LINES THAN LINE 1 GIVES"});
+}
+
+TEST_F(MapSelectionTest, NoMapFileFound) {
+  shared.mapFileName = "OLD.CGA     ";
+  SelectMapFile();
+  EXPECT_EQ(Refusals(), std::vector<std::string>{"NO MAP FILE FOUND"});
+  EXPECT_EQ(shared.mapFileName, "");
+  EXPECT_EQ(shared.redrawMenu, -1);
+}
+
+}  // namespace

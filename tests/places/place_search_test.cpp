@@ -1,0 +1,224 @@
+// Menu entries 1B and 1C: the search of the place databases and the choice of
+// a city or an airport.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "places/place_search.h"
+#include "places_fixture.h"
+#include "shell/shared_state.h"
+#include "util/keyboard_timer.h"
+
+namespace {
+
+using places_testing::CrLfLines;
+using places_testing::PlacesTest;
+
+const std::vector<std::string> kCities = {
+    "\"Hamburg\",10.0,53.55,20",
+    "\"berlin\",13.4,52.5,110",
+    "\"Potsdam\",13.06,52.4,105",
+    "\"Bern\",7.45,46.95,1772",
+};
+
+const std::vector<std::string> kAirports = {
+    "\"EDDT\",\"BERLIN TEGEL\",13.29,52.56,122,\"2E\",\"08L/26R 08R/26L\",\"ILS\"",
+    "\"LSZB\",\"BERN BELP\",7.5,46.91,1674,\"3E\",\"14/32\",\"VOR\"",
+};
+
+class PlaceSearchTest : public PlacesTest {
+ protected:
+  void SetUp() override {
+    PlacesTest::SetUp();
+    machine.WriteFile("CITIES.DAT", CrLfLines(kCities));
+    machine.WriteFile("AIRPORTS.DAT", CrLfLines(kAirports));
+  }
+  // The list items shown (column 10, after their letter), in the order the
+  // picker wrote them.
+  std::vector<std::string> ListedItems() const {
+    std::vector<std::string> items;
+    for (const std::string& line : Shown("text ")) {
+      int row = 0, column = 0, consumed = 0;
+      if (std::sscanf(line.c_str(), "text %d %d %n", &row, &column, &consumed) != 2 || column != 10) continue;
+      std::string text = line.substr(std::size_t(consumed));
+      if (text.size() > 3 && text[0] >= 'A' && text[0] <= 'M' && text.compare(1, 2, ". ") == 0) {
+        items.push_back(text.substr(3));
+      }
+    }
+    return items;
+  }
+};
+
+TEST_F(PlaceSearchTest, WordsMatchWithoutRegardToCaseAndWithWildcards) {
+  const char* words[] = {"BERLIN", "berlin", "B?RL?N", "erli"};
+  for (const char* word : words) {
+    shared.cityName.clear();
+    typist.Type(std::string(word) + "\r5\rA");
+    SearchCity();
+    EXPECT_EQ(shared.cityName, "berlin") << word;
+    EXPECT_FLOAT_EQ(shared.cityLongitude, 13.4f) << word;
+    EXPECT_FLOAT_EQ(shared.cityLatitude, 52.5f) << word;
+    EXPECT_FLOAT_EQ(shared.cityAltitude, 110.0f) << word;
+    EXPECT_EQ(shared.pickResult, 1) << word;
+    EXPECT_EQ(shared.redrawMenu, -1) << word;
+    EXPECT_TRUE(StatusMessages().empty()) << word;
+  }
+}
+
+TEST_F(PlaceSearchTest, WordsFoundInCoordinatesAndTheMatchesInFileOrder) {
+  // "52." is in no name: only the latitudes of Hamburg, Berlin and Potsdam hold it.
+  typist.Type("52.\r9\r\x1b");
+  SearchCity();
+  EXPECT_EQ(shared.pickCount, 2);
+  EXPECT_EQ(ListedItems(), (std::vector<std::string>{"berlin", "Potsdam"}));
+
+  shared = SharedState{};
+  typist.Type("52.4\r9\rA");
+  SearchCity();
+  EXPECT_EQ(shared.cityName, "Potsdam");
+
+  typist.Type("BER\r9\r\x1b");
+  SearchCity();
+  EXPECT_EQ(ListedItems().back(), "Bern");
+  EXPECT_EQ(shared.pickCount, 2);
+}
+
+TEST_F(PlaceSearchTest, TheMaximumIsClampedTo1And99) {
+  std::vector<std::string> many;
+  for (int i = 1; i <= 120; ++i) many.push_back("\"Town " + std::to_string(i) + "\",1.0,2.0,3");
+  machine.WriteFile("CITIES.DAT", CrLfLines(many));
+  const struct {
+    const char* typed;
+    int matches;
+  } cases[] = {{"0", 1}, {"-7", 1}, {"", 1}, {"1", 1}, {"13", 13}, {"99", 99}, {"150", 99}};
+  for (const auto& c : cases) {
+    typist.Type(std::string("TOWN\r") + c.typed + "\r\x1b");
+    SearchCity();
+    EXPECT_EQ(shared.pickCount, c.matches) << c.typed;
+    EXPECT_TRUE(typist.AllTyped()) << c.typed;
+  }
+  // The list shows the first ones, in file order.
+  typist.Type("TOWN\r2\rB");
+  SearchCity();
+  EXPECT_EQ(shared.cityName, "Town 2");
+}
+
+TEST_F(PlaceSearchTest, AnEmptyWordOrThreeDotsEndsWithoutSearching) {
+  for (const char* typed : {"\r", "   \r", "...\r", " ... \r"}) {
+    shared.cityName = "Kept";
+    typist.Type(typed);
+    SearchCity();
+    EXPECT_EQ(shared.cityName, "") << typed;  // emptied when the search starts
+    EXPECT_EQ(shared.redrawMenu, -1) << typed;
+    EXPECT_TRUE(typist.AllTyped()) << typed;
+  }
+  EXPECT_TRUE(Shown("ENTER MAXIMUM").empty());
+  EXPECT_TRUE(Shown("SEARCHING").empty());
+  EXPECT_TRUE(StatusMessages().empty());
+}
+
+TEST_F(PlaceSearchTest, NoMatchAsksForANewWord) {
+  typist.Type("PARIS\r9\rBERN\r9\rA");
+  SearchCity();
+  EXPECT_EQ(StatusMessages(), std::vector<std::string>{"NO CITY FOUND"});
+  EXPECT_EQ(shared.cityName, "Bern");
+  EXPECT_EQ(Shown("ENTER SEARCH WORD FOR CITY: ").size(), 2u);
+}
+
+TEST_F(PlaceSearchTest, EscapeDuringTheSearchOffersTheMatchesFoundSoFar) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 20; ++i) lines.push_back("\"Place " + std::to_string(i) + "\",1.0,2.0,3");
+  machine.WriteFile("CITIES.DAT", CrLfLines(lines));
+  // The keyboard is looked at before each line: Escape comes before line 4.
+  typist.Type("PLACE\r99\r");
+  typist.TypeAfterLooks(3, '\x1b');
+  typist.Type("C");
+  SearchCity();
+  EXPECT_EQ(shared.pickCount, 3);
+  EXPECT_EQ(ListedItems(), (std::vector<std::string>{"Place 1", "Place 2", "Place 3"}));
+  EXPECT_EQ(shared.cityName, "Place 3");
+}
+
+TEST_F(PlaceSearchTest, EscapeDuringASearchWithoutMatchesEndsTheAction) {
+  std::vector<std::string> lines(20, "\"Nowhere\",1.0,2.0,3");
+  lines.push_back("\"Somewhere\",1.0,2.0,3");
+  machine.WriteFile("CITIES.DAT", CrLfLines(lines));
+  typist.Type("SOMEWHERE\r9\r");
+  typist.TypeAfterLooks(5, '\x1b');
+  SearchCity();
+  EXPECT_EQ(StatusMessages(), std::vector<std::string>{"NO CITY FOUND"});
+  EXPECT_EQ(Shown("ENTER SEARCH WORD FOR CITY: ").size(), 1u);  // no new word asked for
+  EXPECT_EQ(shared.cityName, "");
+  EXPECT_EQ(shared.redrawMenu, -1);
+}
+
+TEST_F(PlaceSearchTest, EscapeInTheListEndsTheActionWithNothingSelected) {
+  typist.Type("BER\r9\r\x1b");
+  SearchCity();
+  EXPECT_EQ(shared.pickResult, 0);
+  EXPECT_EQ(shared.cityName, "");
+  EXPECT_EQ(Shown("ENTER SEARCH WORD FOR CITY: ").size(), 1u);
+}
+
+TEST_F(PlaceSearchTest, WhileAMacroPlaysTheKeysTypedAheadAreNotTakenBySearch) {
+  std::vector<std::string> lines(30, "\"Other\",1.0,2.0,3");
+  lines.push_back("\"Target\",4.0,5.0,6");
+  machine.WriteFile("CITIES.DAT", CrLfLines(lines));
+  // A macro line stands in the buffer whole, the list's letter included, when
+  // the search begins; an Escape typed ahead would not stop it either.
+  shared.macroActive = -1;
+  StuffKeys("TARGET\r9\rA");
+  SearchCity();
+  EXPECT_EQ(shared.cityName, "Target");
+  EXPECT_FLOAT_EQ(shared.cityAltitude, 6.0f);
+}
+
+TEST_F(PlaceSearchTest, MissingDatabasesAreReported) {
+  std::filesystem::remove(machine.folder / "CITIES.DAT");
+  std::filesystem::remove(machine.folder / "AIRPORTS.DAT");
+  shared.cityName = "Old";
+  shared.airportLocation = "Old";
+  SearchCity();
+  SearchAirport();
+  EXPECT_EQ(StatusMessages(), (std::vector<std::string>{"CITIES.DAT NOT FOUND", "AIRPORTS.DAT NOT FOUND"}));
+  EXPECT_EQ(shared.cityName, "");
+  EXPECT_EQ(shared.airportLocation, "");
+  EXPECT_TRUE(Shown("ENTER SEARCH WORD").empty());
+  EXPECT_FALSE(std::filesystem::exists(machine.folder / "CITIES.DAT"));
+}
+
+TEST_F(PlaceSearchTest, AnEmptyDatabaseHasNoMatch) {
+  machine.WriteFile("AIRPORTS.DAT", "");
+  typist.Type("X\r9\r\r");
+  SearchAirport();
+  EXPECT_EQ(StatusMessages(), std::vector<std::string>{"NO AIRPORT FOUND"});
+}
+
+TEST_F(PlaceSearchTest, ACityAndAnAirportSelectedOneAfterTheOtherBothStay) {
+  typist.Type("BERN\r9\rA");
+  SearchCity();
+  typist.Type("BERN\r9\rA");
+  SearchAirport();
+  EXPECT_EQ(shared.cityName, "Bern");
+  EXPECT_FLOAT_EQ(shared.cityLatitude, 46.95f);
+  EXPECT_EQ(shared.airportId, "LSZB");
+  EXPECT_EQ(shared.airportLocation, "BERN BELP");
+  EXPECT_FLOAT_EQ(shared.airportLongitude, 7.5f);
+  EXPECT_FLOAT_EQ(shared.airportLatitude, 46.91f);
+  EXPECT_FLOAT_EQ(shared.airportAltitude, 1674.0f);
+  EXPECT_EQ(shared.airportVariation, "3E");
+  EXPECT_EQ(shared.airportRunways, "14/32");
+  EXPECT_EQ(shared.airportApproaches, "VOR");
+  EXPECT_EQ(Shown("ENTER SEARCH WORD FOR AIRPORT: ").size(), 1u);
+
+  // A new airport search empties only the airport.
+  typist.Type("\r");
+  SearchAirport();
+  EXPECT_EQ(shared.airportLocation, "");
+  EXPECT_EQ(shared.cityName, "Bern");
+}
+
+}  // namespace

@@ -1,0 +1,263 @@
+// terrix-tool's place and coastline converters against their peers: mkworld
+// gives the same coastline file from a GeoJSON and from the same data turned
+// into a Shapefile by GDAL's ogr2ogr; what mkplaces writes, the search of
+// menu entries 1B and 1C (terrix-tool search) finds again, place by place.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/peers.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+class PlaceConverters : public ::testing::Test {
+ protected:
+  std::string Path(const std::string& name) const { return folder.Path(name); }
+  void WriteFile(const std::string& name, const std::string& text) const { folder.WriteFile(name, text); }
+  std::string ReadFile(const std::string& name) const { return folder.ReadFile(name); }
+
+  // Runs a command in the test's folder; its output goes to out.txt and err.txt.
+  int Shell(const std::string& command) const {
+    std::string line = "cd '" + folder.path().string() + "' && " + command + " >out.txt 2>err.txt";
+    int status = std::system(line.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  int Tool(const std::string& arguments) const { return Shell(std::string("'") + TERRIX_TOOL_BINARY + "' " + arguments); }
+  std::vector<std::string> OutputLines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(ReadFile("out.txt"));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+  testing_support::TempFolder folder{"terrix-places"};
+};
+
+// The groups of a coastline file: for each, its bounding box and points as
+// (latitude, longitude) in file units.
+struct Group {
+  std::int16_t north, west, south, east;
+  std::vector<std::pair<int, int>> points;
+};
+std::vector<Group> Groups(const std::string& bytes) {
+  auto word = [&](std::size_t at) {
+    return std::int16_t(std::uint8_t(bytes[at]) | (std::uint8_t(bytes[at + 1]) << 8));
+  };
+  std::vector<Group> groups;
+  for (std::size_t k = 0; k + 12 <= bytes.size();) {
+    Group group{word(k + 4), word(k + 6), word(k + 8), word(k + 10), {}};
+    int n = word(k + 2);
+    k += 12;
+    for (int i = 0; i < n && k + 4 <= bytes.size(); ++i, k += 4) group.points.push_back({word(k), word(k + 2)});
+    groups.push_back(group);
+  }
+  return groups;
+}
+
+// Land with a lake, an island made of two parts, and a ring across the
+// 180-degree meridian, as GeoJSON gives them (outer rings counterclockwise).
+const char kLand[] = R"({"type":"FeatureCollection","features":[
+{"type":"Feature","properties":{"name":"big"},"geometry":{"type":"Polygon","coordinates":[
+  [[0,0],[20,0],[20,10],[0,10],[0,0]],
+  [[5,3],[5,6],[8,6],[8,3],[5,3]]]}},
+{"type":"Feature","properties":{"name":"islands"},"geometry":{"type":"MultiPolygon","coordinates":[
+  [[[-40,-20],[-38,-20],[-39,-18],[-40,-20]]],
+  [[[-30,-20],[-28,-20],[-29,-18],[-30,-20]]]]}},
+{"type":"Feature","properties":{"name":"date line"},"geometry":{"type":"Polygon","coordinates":[
+  [[170,50],[-170,50],[-170,60],[170,60],[170,50]]]}}
+]})";
+
+TEST_F(PlaceConverters, MkworldWritesGroupsWithTheirBoundingBoxes) {
+  WriteFile("land.geojson", kLand);
+  ASSERT_EQ(Tool("mkworld land.geojson WORLD.DAT"), 0) << ReadFile("err.txt");
+  std::vector<Group> groups = Groups(ReadFile("WORLD.DAT"));
+  // The outer ring, the lake, two islands, and the ring across the meridian
+  // in two pieces, one at either edge of the map.
+  ASSERT_EQ(groups.size(), 6u);
+  const Group& outer = groups[0];
+  EXPECT_EQ(outer.points.size(), 5u);
+  EXPECT_EQ(outer.points.front(), std::make_pair(0, 0));
+  EXPECT_EQ(outer.points[1], std::make_pair(0, 3641));  // 20 degrees east: 20 * 182.04 = 3640.8
+  EXPECT_EQ(outer.north, 3641);                         // 10 * 364.08 = 3640.8
+  EXPECT_EQ(outer.west, 0);
+  EXPECT_EQ(outer.south, 0);
+  EXPECT_EQ(outer.east, 3641);
+  // The lake runs clockwise.
+  EXPECT_EQ(groups[1].points[1], std::make_pair(2184, 910));  // (6, 5)
+  for (const Group& group : groups) {
+    for (auto [lat, lon] : group.points) {
+      EXPECT_LE(lat, group.north);
+      EXPECT_GE(lat, group.south);
+      EXPECT_GE(lon, group.west);
+      EXPECT_LE(lon, group.east);
+    }
+  }
+  // Nothing crosses the map from one edge to the other.
+  for (const Group& group : groups) {
+    for (std::size_t i = 1; i < group.points.size(); ++i) {
+      EXPECT_LT(std::abs(group.points[i].second - group.points[i - 1].second), 16384);
+    }
+  }
+  // The ring across the meridian: one piece ends at the east edge, the other
+  // begins at the west edge.
+  EXPECT_EQ(groups[4].west, -32767);
+  EXPECT_EQ(groups[4].east, -30947);  // 170 degrees west
+  EXPECT_EQ(groups[5].west, 30947);
+  EXPECT_EQ(groups[5].east, 32767);
+  EXPECT_NE(ReadFile("out.txt").find("mkworld: 6 groups"), std::string::npos) << ReadFile("out.txt");
+
+  // Simplified, a ring keeps its corners and loses the points between them.
+  WriteFile("wiggly.geojson", R"({"type":"LineString","coordinates":[[0,0],[1,0.001],[2,0],[3,0.001],[4,0],[4,4]]})");
+  ASSERT_EQ(Tool("mkworld wiggly.geojson FINE.DAT"), 0) << ReadFile("err.txt");
+  ASSERT_EQ(Tool("mkworld wiggly.geojson COARSE.DAT --simplify 0.01"), 0) << ReadFile("err.txt");
+  EXPECT_EQ(Groups(ReadFile("FINE.DAT")).at(0).points.size(), 6u);
+  EXPECT_EQ(Groups(ReadFile("COARSE.DAT")).at(0).points.size(), 3u);
+}
+
+TEST_F(PlaceConverters, MkworldRefusesWhatItCannotUseAndLeavesTheOldFile) {
+  WriteFile("WORLD.DAT", "old");
+  WriteFile("points.geojson", R"({"type":"Point","coordinates":[1,2]})");
+  EXPECT_EQ(Tool("mkworld points.geojson WORLD.DAT"), 1);
+  EXPECT_EQ(Tool("mkworld missing.geojson WORLD.DAT"), 1);
+  EXPECT_EQ(Tool("mkworld points.geojson"), 2);
+  EXPECT_EQ(Tool("mkworld points.geojson WORLD.DAT --simplify x"), 2);
+  EXPECT_EQ(ReadFile("WORLD.DAT"), "old");
+  WriteFile("land.geojson", kLand);
+  EXPECT_EQ(Tool("mkworld land.geojson no-such-folder/WORLD.DAT"), 1);
+  EXPECT_NE(ReadFile("err.txt").find("no-such-folder"), std::string::npos);
+}
+
+TEST_F(PlaceConverters, MkworldGivesTheSameFileFromGeoJsonAndShapefile) {
+  REQUIRE_PEER("ogr2ogr");
+  WriteFile("land.geojson", kLand);
+  WriteFile("coast.geojson", R"({"type":"FeatureCollection","features":[
+    {"type":"Feature","properties":{},"geometry":{"type":"LineString","coordinates":[[1,1],[2,3],[4,2],[179.5,5],[-179.5,6]]}},
+    {"type":"Feature","properties":{},"geometry":{"type":"MultiLineString","coordinates":[[[-10,-10],[-11,-12]],[[30,40],[31,41],[32,40]]]}}]})");
+  for (const char* name : {"land", "coast"}) {
+    ASSERT_EQ(Shell(std::string("ogr2ogr -f 'ESRI Shapefile' ") + name + ".shp " + name + ".geojson"), 0)
+        << ReadFile("err.txt");
+    ASSERT_EQ(Tool(std::string("mkworld ") + name + ".geojson FROM-JSON.DAT"), 0) << ReadFile("err.txt");
+    ASSERT_EQ(Tool(std::string("mkworld ") + name + ".shp FROM-SHP.DAT"), 0) << ReadFile("err.txt");
+    EXPECT_FALSE(ReadFile("FROM-JSON.DAT").empty()) << name;
+    EXPECT_EQ(ReadFile("FROM-JSON.DAT"), ReadFile("FROM-SHP.DAT")) << name;
+  }
+  // And through a GeoPackage.
+  ASSERT_EQ(Shell("ogr2ogr -f GPKG land.gpkg land.geojson"), 0) << ReadFile("err.txt");
+  ASSERT_EQ(Tool("mkworld land.geojson FROM-JSON.DAT"), 0);
+  ASSERT_EQ(Tool("mkworld land.gpkg FROM-GPKG.DAT"), 0) << ReadFile("err.txt");
+  EXPECT_EQ(ReadFile("FROM-JSON.DAT"), ReadFile("FROM-GPKG.DAT"));
+  // Projected data (web Mercator) is brought back to degrees.
+  ASSERT_EQ(Shell("ogr2ogr -f GPKG -t_srs EPSG:3857 mercator.gpkg land.geojson"), 0) << ReadFile("err.txt");
+  ASSERT_EQ(Tool("mkworld mercator.gpkg FROM-MERCATOR.DAT"), 0) << ReadFile("err.txt");
+  EXPECT_EQ(ReadFile("FROM-JSON.DAT"), ReadFile("FROM-MERCATOR.DAT"));
+}
+
+// Places with every kind of text the record layout cannot carry as it is.
+const char kCities[] = R"([
+  {"name": "Berlin", "lat": "52.52437", "lng": "13.41053"},
+  {"name": "Sant Julià de Lòria", "lat": 42.46372, "lng": 1.49129, "elevation": 1000},
+  {"name": "Łódź", "latitude": 51.75, "longitude": 19.46667},
+  {"name": "The \"Quoted\" Town", "lat": "-33.25", "lng": "-0.5", "elevation_ft": "500"},
+  {"name": "Comma, Town", "lat": 5.05, "lng": 10},
+  {"name": "Line\r\nBreak", "lat": 1, "lng": 2},
+  {"name": "Москва", "lat": 55.75, "lng": 37.62},
+  {"name": "Nowhere", "lat": "north", "lng": 3},
+  {"name": "Too far", "lat": 95, "lng": 3},
+  {"name": "   ", "lat": 1, "lng": 1}
+])";
+
+TEST_F(PlaceConverters, MkplacesWritesTheRecordLayoutAndMapsWhatItCannotCarry) {
+  WriteFile("cities.json", kCities);
+  ASSERT_EQ(Tool("mkplaces cities cities.json CITIES.DAT"), 0) << ReadFile("err.txt");
+  const std::string expected =
+      "\"Berlin\",13.41053,52.52437,0\r\n"
+      "\"Sant Juli\x85 de L\x95ria\",1.49129,42.46372,3281\r\n"  // 1000 m; the PC has à and ò
+      "\"L\xA2" "dz\",19.46667,51.75,0\r\n"  // the PC has ó, not Ł or ź
+      "\"The 'Quoted' Town\",-0.5,-33.25,500\r\n"
+      "\"Comma, Town\",10,5.05,0\r\n"
+      "\"Line  Break\",2,1,0\r\n";
+  EXPECT_EQ(ReadFile("CITIES.DAT"), expected);
+  // One line says what happened: 10 read, 6 written, 3 respelt, 4 dropped.
+  EXPECT_EQ(OutputLines().size(), 1u);
+  EXPECT_NE(ReadFile("out.txt").find("6 of 10 places"), std::string::npos) << ReadFile("out.txt");
+  EXPECT_NE(ReadFile("out.txt").find("3 with texts respelt, 4 dropped"), std::string::npos) << ReadFile("out.txt");
+}
+
+TEST_F(PlaceConverters, MkplacesAirportsFromCsv) {
+  WriteFile("airports.csv",
+            "ident,name,latitude_deg,longitude_deg,elevation_ft,variation\n"
+            "EDDT,\"Berlin, Tegel\",52.5597,13.2877,122,2E\n"
+            "LSZB,\"Bern \"\"Belp\"\"\",46.9141,7.49715,1674,\n"
+            ",No ident,1,2,3,\n");
+  ASSERT_EQ(Tool("mkplaces airports airports.csv AIRPORTS.DAT"), 0) << ReadFile("err.txt");
+  EXPECT_EQ(ReadFile("AIRPORTS.DAT"),
+            "\"EDDT\",\"Berlin, Tegel\",13.2877,52.5597,122,\"2E\",\"\",\"\"\r\n"
+            "\"LSZB\",\"Bern 'Belp'\",7.49715,46.9141,1674,\"\",\"\",\"\"\r\n");
+}
+
+TEST_F(PlaceConverters, EveryPlaceMkplacesWroteIsFoundAgainBySearch) {
+  // Places with texts that needed mapping, in a file of several 4096-byte
+  // blocks, so that the block scan skips some before each match.
+  constexpr int kPlaces = 250;
+  auto sourceName = [](int i) {
+    return "Place " + std::to_string(i) + " of the converted test set" + (i % 7 == 0 ? " Ærø" : "") +
+           (i % 11 == 0 ? " \\\"Q\\\"" : "");
+  };
+  // As the database holds it: the PC has Æ but no ø, and no double quote in a text.
+  auto storedName = [](int i) {
+    return "Place " + std::to_string(i) + " of the converted test set" + (i % 7 == 0 ? " Æro" : "") +
+           (i % 11 == 0 ? " 'Q'" : "");
+  };
+  std::string json = "[";
+  for (int i = 0; i < kPlaces; ++i) {
+    json += std::string(i ? "," : "") + "{\"name\":\"" + sourceName(i) + "\",\"lat\":" + std::to_string(i % 170 - 85) +
+            ".25,\"lng\":" + std::to_string(i % 350 - 175) + ".5,\"elevation_ft\":" + std::to_string(i) + "}";
+  }
+  json += "]";
+  WriteFile("many.json", json);
+  ASSERT_EQ(Tool("mkplaces cities many.json CITIES.DAT"), 0) << ReadFile("err.txt");
+  ASSERT_EQ(Tool("mkplaces airports many.json AIRPORTS.DAT --id elevation_ft"), 0) << ReadFile("err.txt");
+  ASSERT_GT(ReadFile("CITIES.DAT").size(), 3u * 4096);
+  for (int i = 0; i < kPlaces; ++i) {
+    const std::string numbers = std::to_string(i % 350 - 175) + ".5," + std::to_string(i % 170 - 85) + ".25," +
+                                std::to_string(i);
+    // The number alone finds the place, in either database.
+    ASSERT_EQ(Tool("search cities 'PLACE " + std::to_string(i) + " OF' 99"), 0) << ReadFile("err.txt");
+    EXPECT_EQ(OutputLines(), std::vector<std::string>{"\"" + storedName(i) + "\"," + numbers}) << i;
+    ASSERT_EQ(Tool("search airports '\"" + std::to_string(i) + "\"' 99"), 0);
+    EXPECT_EQ(OutputLines(),
+              std::vector<std::string>{"\"" + std::to_string(i) + "\",\"" + storedName(i) + "\"," + numbers + ",\"\",\"\",\"\""})
+        << i;
+  }
+  // The word with the letter the PC lacks, as the tool takes it ("?").
+  ASSERT_EQ(Tool("search cities 'SET ÆRØ' 99"), 0);
+  EXPECT_EQ(OutputLines().size(), std::size_t((kPlaces + 6) / 7));
+}
+
+TEST_F(PlaceConverters, SearchPrintsTheMatchesInFileOrderUpToTheMaximum) {
+  std::string file;
+  for (int i = 1; i <= 150; ++i) file += "\"Town " + std::to_string(i) + "\",1,2,3\r\n";
+  WriteFile("CITIES.DAT", file);
+  ASSERT_EQ(Tool("search cities town"), 0);
+  EXPECT_EQ(OutputLines().size(), 99u);
+  EXPECT_EQ(OutputLines().front(), "\"Town 1\",1,2,3");
+  ASSERT_EQ(Tool("search cities T?WN 0"), 0);
+  EXPECT_EQ(OutputLines(), std::vector<std::string>{"\"Town 1\",1,2,3"});
+  ASSERT_EQ(Tool("search cities 'N 15' 99"), 0);
+  EXPECT_EQ(OutputLines(), (std::vector<std::string>{"\"Town 15\",1,2,3", "\"Town 150\",1,2,3"}));
+  ASSERT_EQ(Tool("search cities nowhere"), 0);
+  EXPECT_TRUE(OutputLines().empty());
+  EXPECT_EQ(Tool("search airports town"), 1);
+  EXPECT_NE(ReadFile("err.txt").find("AIRPORTS.DAT NOT FOUND"), std::string::npos);
+  EXPECT_EQ(Tool("search planets town"), 2);
+}
+
+}  // namespace

@@ -1,0 +1,192 @@
+// mkmap IN OUT.CGA: turns a user's picture into a map picture file and, when
+// the picture's place on the earth is known, the calibration file beside it.
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "formats/error_diffusion.h"
+#include "formats/georeferenced_picture.h"
+#include "host/output_file.h"
+#include "maps/calibration_file.h"
+#include "maps/picture_encoder.h"
+#include "mkmap_options.h"
+#include "tool_commands.h"
+
+namespace {
+
+const char kUsage[] =
+    "mkmap IN OUT.CGA [--bounds WEST,SOUTH,EAST,NORTH] [--invert] [--max-width PIXELS] [--title TEXT]";
+const char kAliasUsage[] = "png2cga IN OUT.CGA ...  (the same as mkmap)";
+
+// A map fills at least the screen's width.
+constexpr int kNarrowestMapBytes = 80;
+// The map index reads a file in chunks of 4096 bytes and needs every line,
+// CR LF included, to fit in one.
+constexpr std::size_t kLongestLine = 4096;
+// Rows read from GDAL at a time: enough for its caches and warps to work in
+// large pieces, few enough to keep memory small on wide pictures.
+constexpr std::size_t kStripPixels = std::size_t(1) << 20;
+
+void Fail(const std::string& text) { std::fprintf(stderr, "terrix-tool mkmap: %s\n", text.c_str()); }
+
+// "DIR/NAME.CGA" gives "DIR/NAME.RES", as the program forms the name.
+std::string CalibrationPathOf(const std::string& mapPath) {
+  std::size_t slash = mapPath.rfind('/');
+  std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  return mapPath.substr(0, nameStart) + CalibrationFileNameOf(mapPath.substr(nameStart));
+}
+
+// The reference point is the middle pixel, where the moving map opens its
+// first window; a coordinate names a pixel's centre, so that the rounding of
+// the mapping finds the pixel that holds it.
+CalibrationValues CalibrationOf(const formats::LatLonBounds& bounds, int width, int height, const std::string& title) {
+  CalibrationValues values;
+  double degreesLon = (bounds.east - bounds.west) / width;
+  double degreesLat = (bounds.north - bounds.south) / height;
+  values.refX = width / 2;
+  values.refY = height / 2;
+  values.refLon = float(bounds.west + (values.refX + 0.5) * degreesLon);
+  values.refLat = float(bounds.north - (values.refY + 0.5) * degreesLat);
+  values.pixelsPerDegreeLon = float(1.0 / degreesLon);
+  values.pixelsPerDegreeLat = float(1.0 / degreesLat);
+  values.title = title;
+  values.hasTitle = !title.empty();
+  return values;
+}
+
+// Row counts on a terminal, a few times a second, for pictures that take a while.
+class Progress {
+ public:
+  explicit Progress(int rows) : rows_(rows), shown_(::isatty(STDERR_FILENO) != 0), start_(Clock::now()) {}
+  void At(int row) {
+    if (!shown_) return;
+    Clock::time_point now = Clock::now();
+    if (now - start_ < std::chrono::milliseconds(500) || now - last_ < std::chrono::milliseconds(200)) return;
+    last_ = now;
+    std::fprintf(stderr, "\rterrix-tool mkmap: row %d of %d (%d%%)", row, rows_, int(100LL * row / rows_));
+    written_ = true;
+  }
+  void Done() {
+    if (written_) std::fprintf(stderr, "\rterrix-tool mkmap: %d rows%20s\n", rows_, "");
+    written_ = false;
+  }
+  // A conversion that stops early ends the row count's line, so that the
+  // reason stands on a line of its own.
+  ~Progress() {
+    if (written_) std::fprintf(stderr, "\n");
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  int rows_;
+  bool shown_;
+  bool written_ = false;
+  Clock::time_point start_;
+  Clock::time_point last_{};
+};
+
+// Dithers, pads and codes every row into the open file. False with the reason.
+bool WritePicture(formats::GeoreferencedPicture& picture, const MkmapOptions& options, std::FILE* out,
+                  std::string& error) {
+  int width = picture.width();
+  int height = picture.height();
+  int rowBytes = std::max(kNarrowestMapBytes, (width + 7) / 8);
+  int paddedWidth = rowBytes * 8;
+  std::string header = PictureHeader(height, rowBytes);
+  std::fwrite(header.data(), 1, header.size(), out);
+
+  formats::ErrorDiffusion diffusion(width);
+  // Padding right of the picture is paper: lit as white is, dark when inverted.
+  std::vector<std::uint8_t> lit(std::size_t(paddedWidth), options.invert ? 0 : 1);
+  std::vector<float> strip;
+  int stripRows = int(std::max<std::size_t>(1, kStripPixels / std::size_t(width)));
+  Progress progress(height);
+  for (int y = 0; y < height; y += stripRows) {
+    int rows = std::min(stripRows, height - y);
+    if (!picture.ReadLightness(y, rows, strip, error)) return false;
+    for (int row = 0; row < rows; ++row) {
+      diffusion.DitherRow(strip.data() + std::size_t(row) * std::size_t(width), lit.data());
+      if (options.invert) {
+        for (int x = 0; x < width; ++x) lit[std::size_t(x)] ^= 1;
+      }
+      std::string line = EncodePictureRow(lit.data(), paddedWidth);
+      if (line.size() > kLongestLine) {
+        error = "row " + std::to_string(y + row + 1) + " codes to " + std::to_string(line.size()) +
+                " bytes, more than the " + std::to_string(kLongestLine) +
+                " a map line may take; give a smaller --max-width";
+        return false;
+      }
+      if (std::fwrite(line.data(), 1, line.size(), out) != line.size()) {
+        error = std::string("write failed: ") + std::strerror(errno);
+        return false;
+      }
+    }
+    progress.At(y + rows);
+  }
+  progress.Done();
+  return true;
+}
+
+int RunMkmap(const char* name, int argc, char** argv) {
+  MkmapOptions options;
+  std::string error;
+  if (!ParseMkmapOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "terrix-tool %s: %s\nusage: terrix-tool %s\n", name, error.c_str(), kUsage);
+    return 2;
+  }
+  formats::PictureRequest request;
+  request.bounds = options.bounds;
+  request.maxWidth = options.maxWidth;
+  formats::GeoreferencedPicture picture;
+  if (!picture.Open(options.input, request, error)) {
+    Fail(options.input + ": " + error);
+    return 1;
+  }
+  if (!picture.changes().empty()) std::fprintf(stderr, "terrix-tool mkmap: %s %s\n", options.input.c_str(),
+                                               picture.changes().c_str());
+
+  host::OutputFile map;
+  if (!map.Open(options.output)) {
+    Fail(map.error());
+    return 1;
+  }
+  if (!WritePicture(picture, options, map.stream(), error)) {
+    Fail(options.input + ": " + error);
+    return 1;  // the temporary copy goes with `map`
+  }
+  if (!map.Commit()) {
+    Fail(map.error());
+    return 1;
+  }
+
+  std::string calibrationPath = CalibrationPathOf(options.output);
+  if (!picture.georeferenced()) {
+    std::fprintf(stderr, "terrix-tool mkmap: %s has no place on the earth: calibrate %s in menu 3A%s\n",
+                 options.input.c_str(), options.output.c_str(),
+                 ::access(calibrationPath.c_str(), F_OK) == 0 ? " (the calibration file beside it is older)" : "");
+    return 0;
+  }
+  CalibrationValues values = CalibrationOf(picture.bounds(), picture.width(), picture.height(), options.title);
+  if (!host::WriteOutputFile(calibrationPath, CalibrationFileText(values), error)) {
+    Fail(error);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int RunMkmapCommand(int argc, char** argv) { return RunMkmap("mkmap", argc, argv); }
+
+namespace {
+const ToolCommandRegistration kMkmapRegistration{"mkmap", kUsage, RunMkmapCommand};
+// The converter's first name, kept for scripts that use it.
+const ToolCommandRegistration kPng2CgaRegistration{"png2cga", kAliasUsage,
+                                                   [](int argc, char** argv) { return RunMkmap("png2cga", argc, argv); }};
+}  // namespace

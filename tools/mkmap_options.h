@@ -1,0 +1,18 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "formats/georeferenced_picture.h"
+
+// The command line of mkmap: IN OUT.CGA and its options in any order.
+struct MkmapOptions {
+  std::string input;
+  std::string output;
+  std::optional<formats::LatLonBounds> bounds;
+  bool invert = false;
+  int maxWidth = 16384;  // pixels
+  std::string title;
+};
+
+// argv[0] is the subcommand's name. False with one line telling what is wrong.
+bool ParseMkmapOptions(int argc, char** argv, MkmapOptions& options, std::string& error);

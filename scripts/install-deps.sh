@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what TERRIX needs to build, run and test on Debian (as root).
+# With --with-npm also npm, which only the scripts that rebuild the demo data use.
 set -euo pipefail
 
 packages=(
@@ -8,7 +9,6 @@ packages=(
   libpng-dev zlib1g-dev                          # screenshots, compressed console fonts
   libgdal-dev gdal-bin                           # mkmap: rasters with their georeferencing; GDAL's tools as test peers
   nlohmann-json3-dev                             # mkplaces: JSON place lists
-  npm                                            # scripts/make-demo-map.sh: Natural Earth (world-atlas) for the demo map
   console-setup-linux                            # the 8x8 VGA console fonts the screen is drawn with
   libgtest-dev libgmock-dev libbenchmark-dev     # tests and benchmarks
   clang libclang-rt-dev                          # fuzzing with libFuzzer
@@ -16,6 +16,12 @@ packages=(
   geographiclib-tools                            # GeodSolve, the peer of the distance and bearing tests
   xvfb                                           # a virtual X server for the window test
 )
+
+# Many machines have npm from Node.js's own packages, which Debian's npm would
+# conflict with: it is only installed where none is on PATH.
+if [[ "${1:-}" == --with-npm ]] && ! command -v npm >/dev/null 2>&1; then
+  packages+=(npm)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -8,6 +8,7 @@
 # Needs npm, openssl and a built terrix-tool (scripts/build.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh --with-npm
 
 tool=${TERRIX_TOOL:-build/terrix-tool}
 work=$(mktemp -d)

@@ -7,6 +7,7 @@
 # Needs GDAL's tools (gdal-bin), npm and a built terrix-tool (scripts/build.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh --with-npm
 
 # Pinned: the package and its registry checksum.
 package=world-atlas@2.0.2

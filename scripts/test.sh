@@ -20,7 +20,7 @@ if [[ -f tests/fuzz/CMakeLists.txt ]]; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTERRIX_FUZZ=ON -DTERRIX_WITH_SDL=OFF >/dev/null
   cmake --build build-fuzz -j"$jobs"
-  (cd build-fuzz && ctest --output-on-failure -L fuzz --timeout 600)
+  (cd build-fuzz && ctest --output-on-failure -L fuzz -j"$jobs" --timeout 600)
 fi
 
 echo "== build and tests"

@@ -35,7 +35,6 @@ constexpr std::int16_t kCoastlinePictureLines = 175;
 
 bool IsCompassView() { return shared.displayMode == kCityView || shared.displayMode == kAirportView; }
 
-std::int16_t ToInt16(int value) { return std::int16_t(Clamp(value, INT16_MIN, INT16_MAX)); }
 
 int FloorDiv8(int value) { return int(std::floor(value / 8.0)); }
 
@@ -48,16 +47,16 @@ void PageMapWindow() {
       CentreMapWindow(shared.cursorX, shared.cursorY);
       break;
     case kPositionAtBottom:
-      shared.mapLineOffset = ToInt16(shared.cursorY - 159);
+      shared.mapLineOffset = ClampToInt16(shared.cursorY - 159);
       break;
     case kPositionAtTop:
-      shared.mapLineOffset = ToInt16(shared.cursorY - 16);
+      shared.mapLineOffset = ClampToInt16(shared.cursorY - 16);
       break;
     case kPositionAtRight:
-      shared.mapColumn = ToInt16(FloorDiv8(shared.cursorX) - 75);
+      shared.mapColumn = ClampToInt16(FloorDiv8(shared.cursorX) - 75);
       break;
     case kPositionAtLeft:
-      shared.mapColumn = ToInt16(FloorDiv8(shared.cursorX) - 2);
+      shared.mapColumn = ClampToInt16(FloorDiv8(shared.cursorX) - 2);
       break;
     default:  // a reload only
       break;
@@ -124,8 +123,8 @@ void ShowFix(float latitude, float longitude, const std::string& courseText) {
   shared.firstFix = 0;
   // Saturated: on a picture wider than 16-bit pixels can count, the sum may
   // not fit, and the window and the pointer are then held at the edge.
-  shared.cursorX = ToInt16(shared.refX + shared.cursorStepX);
-  shared.cursorY = ToInt16(shared.refY + shared.cursorStepY);
+  shared.cursorX = ClampToInt16(shared.refX + shared.cursorStepX);
+  shared.cursorY = ClampToInt16(shared.refY + shared.cursorStepY);
 
   // A position outside the window outweighs whatever a key asked for.
   if (PointerOutsideWindow()) shared.pageRequest = kCentreOnPosition;

@@ -18,19 +18,17 @@ constexpr int kPointerLowerReach = 159;  // pixels
 constexpr double kHalfWindowRows = 87.5;  // the window's middle row, 175 / 2
 constexpr int kHalfWindowBytes = 40;
 
-// Map values are 16-bit; a wide map can put a computed limit beyond that.
-std::int16_t ToInt16(long long value) { return static_cast<std::int16_t>(pc::RoundToInt16(double(value))); }
 
 }  // namespace
 
 void ClampMapWindow() {
   if (shared.mapWidthBytes > kMapWindowBytes) {
-    shared.mapColumn = ToInt16(Clamp(shared.mapColumn, 1, shared.mapWidthBytes - kMapWindowBytes));
+    shared.mapColumn = ClampToInt16(Clamp(shared.mapColumn, 1, shared.mapWidthBytes - kMapWindowBytes));
   } else {
     shared.mapColumn = 1;
   }
   if (shared.mapLineCount > kMapWindowRows) {
-    shared.mapLineOffset = ToInt16(Clamp(shared.mapLineOffset, 0, shared.mapLineCount - kMapWindowRows - 1));
+    shared.mapLineOffset = ClampToInt16(Clamp(shared.mapLineOffset, 0, shared.mapLineCount - kMapWindowRows - 1));
   } else {
     shared.mapLineOffset = 0;
   }
@@ -45,14 +43,14 @@ void ClampCursor() {
   long long y = shared.cursorY;
   x = x < left ? left : (x > right ? right : x);
   y = y < top ? top : (y > bottom ? bottom : y);
-  shared.cursorX = ToInt16(x);
-  shared.cursorY = ToInt16(y);
+  shared.cursorX = ClampToInt16(x);
+  shared.cursorY = ClampToInt16(y);
 }
 
 void CentreMapWindow(int x, int y) {
   // Floor, not truncation: a pixel left of the map still centres leftwards.
   const long long column = static_cast<long long>(std::floor(x / 8.0)) - kHalfWindowBytes;
-  shared.mapColumn = ToInt16(column);
+  shared.mapColumn = ClampToInt16(column);
   shared.mapLineOffset = static_cast<std::int16_t>(pc::RoundToInt16(y - kHalfWindowRows));
   ClampMapWindow();
 }

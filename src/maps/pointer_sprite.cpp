@@ -21,7 +21,6 @@ constexpr double kCircleAspect = 5.0 / 12.0;
 int PointerLeft() { return shared.pointerScreenX - shared.hotSpotColumn + 1; }
 int PointerTop() { return shared.pointerScreenY - shared.hotSpotRow + 1; }
 
-std::int16_t ToInt16(int value) { return std::int16_t(Clamp(value, INT16_MIN, INT16_MAX)); }
 
 void PauseBetweenBlinks() {
   if (shared.replayActive != 0) {
@@ -50,8 +49,8 @@ void DrawPointerShape() {
 }
 
 void SavePointerBackground() {
-  shared.pointerScreenX = ToInt16(shared.cursorX - 8 * shared.mapColumn + 8);
-  shared.pointerScreenY = ToInt16(shared.cursorY - shared.mapLineOffset);
+  shared.pointerScreenX = ClampToInt16(shared.cursorX - 8 * shared.mapColumn + 8);
+  shared.pointerScreenY = ClampToInt16(shared.cursorY - shared.mapLineOffset);
   int left = PointerLeft();
   int top = PointerTop();
   pc::GetBlock(pc::Current().cga(), left, top, left + kPointerSide - 1, top + kPointerSide - 1,

@@ -1,5 +1,7 @@
 #include "util/text_routines.h"
 
+#include <algorithm>
+
 namespace {
 
 inline bool IsTrimmed(char c) { return c == ' ' || c == '\0'; }
@@ -27,4 +29,8 @@ int Clamp(int value, int minimum, int maximum) {
   if (value < minimum) return minimum;
   if (value > maximum) return maximum;
   return value;
+}
+
+std::int16_t ClampToInt16(long long value) {
+  return std::int16_t(std::min<long long>(std::max<long long>(value, INT16_MIN), INT16_MAX));
 }

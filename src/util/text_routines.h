@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ void ReplaceChar(std::string& text, const std::string& from, const std::string& 
 
 // value brought into minimum..maximum (minimum wins when the range is empty).
 int Clamp(int value, int minimum, int maximum);
+// value held to the range of the shared state's 16-bit integers: window and
+// pointer positions computed on a very wide map may lie beyond it.
+std::int16_t ClampToInt16(long long value);
 
 // Sorts entries 1 to count of list in place by unsigned character codes (a
 // prefix before the longer text); descending when the flag is non-zero. A count

@@ -197,7 +197,9 @@ MapFigures Measure(const std::string& folder, const std::string& name) {
   for (int i = 0; i < 10; ++i) {
     windows.push_back({1 + int(random() % unsigned(bytes - 79)), int(random() % unsigned(height - 175))});
   }
-  for (auto [column, offset] : windows) {
+  for (const auto& window : windows) {
+    const int column = window.first;
+    const int offset = window.second;
     double load = BestOf(kRuns, [&] { LoadMapWindow(name, shared.mapLineIndex, column, offset, 0); });
     double read = BestOf(kRuns, [&] { ReadLines(path, shared.mapLineIndex, offset); });
     double channel = BestOf(kRuns, [&] { ReadLinesThroughChannel(name, shared.mapLineIndex, offset); });

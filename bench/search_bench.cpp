@@ -91,8 +91,10 @@ int main(int argc, char** argv) {
   }
   std::printf("word near the end: %s\n", lastName.c_str());
 
-  for (const auto& [label, word] : {std::pair<const char*, std::string>{"search for a word in no record", absent},
-                                    {"search for a word near the end", lastName}}) {
+  for (const auto& search : {std::pair<const char*, std::string>{"search for a word in no record", absent},
+                             {"search for a word near the end", lastName}}) {
+    const char* label = search.first;
+    const std::string& word = search.second;
     double ours = MedianMilliseconds([&] { RunQuietly({tool, "search", "cities", word}, folder); });
     double grep = MedianMilliseconds([&] { RunQuietly({"grep", "-c", "-i", word, "CITIES.DAT"}, folder); });
     Compare(label, ours, grep, 1.5);

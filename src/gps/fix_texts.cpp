@@ -7,7 +7,9 @@ namespace {
 
 const std::string kSpeedMask = "####";
 const std::string kAltitudeMask = "#####.##";
-constexpr float kMetresPerFoot = 0.3048f;
+// Metres in a foot, in double precision like the display factors: a single-
+// precision 0.3048 is a little too large and turns 70.2 m into 230.31 feet.
+constexpr double kMetresPerFoot = 0.3048;
 
 // Characters first..first+count-1 (1-based) of text, as far as it has them.
 void AppendMid(std::string& out, const std::string& text, std::size_t first, std::size_t count) {
@@ -24,7 +26,7 @@ void BuildSpeedText(const std::string& knotsField, std::string& speedText) {
 
 void BuildAltitudeText(const std::string& metresField, std::string& altitudeText) {
   float altitude = pc::ToSingle(pc::NumericValue(metresField));
-  if (shared.unitsMode > 1) altitude = altitude / kMetresPerFoot;
+  if (shared.unitsMode > 1) altitude = pc::ToSingle(static_cast<double>(altitude) / kMetresPerFoot);
   FormatNumber(pc::NumberText(altitude), kAltitudeMask, altitudeText);
 }
 

@@ -111,6 +111,28 @@ TEST_F(NmeaParserTest, GgaExampleShowsTheAltitudeInFeetOrMetres) {
             "N48" + kDeg + "07.03' E011" + kDeg + "31.00'| ALTITUDE:   545.40 METER(S) | UTC: 123519");
 }
 
+// Feet are metres divided by 0.3048 in double precision, then kept as a
+// single-precision value; dividing by a single-precision 0.3048 comes out a
+// hundredth short for these altitudes.
+TEST_F(NmeaParserTest, AltitudeInFeetIsDividedInDoublePrecision) {
+  const struct {
+    const char* metres;
+    const char* feetText;
+  } cases[] = {{"70.2", "  230.32"}, {"12345.67", "40504.17"}, {"545.4", " 1789.37"}};
+  for (const auto& c : cases) {
+    for (int unitsMode : {2, 3}) {
+      shared = SharedState{};
+      shared.unitsMode = static_cast<std::int16_t>(unitsMode);
+      const std::string line =
+          Sentence(std::string("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,") + c.metres + ",M,46.9,M,,");
+      ASSERT_EQ(Parse(line), SentenceResult::FixAccepted) << line;
+      EXPECT_EQ(fix.altitudeText, c.feetText) << c.metres << " m, units " << unitsMode;
+    }
+  }
+  EXPECT_EQ(Sentence("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,70.2,M,46.9,M,,"),
+            "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,70.2,M,46.9,M,,*72");
+}
+
 struct LineCase {
   const char* name;
   std::string line;

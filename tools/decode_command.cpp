@@ -12,6 +12,7 @@
 #include "shell/preferences.h"
 #include "shell/shared_state.h"
 #include "tool_commands.h"
+#include "util/line_splitter.h"
 #include "util/text_routines.h"
 
 namespace {
@@ -107,32 +108,15 @@ class Decoder {
   std::string output_;
 };
 
-// Reads the whole input in large chunks and hands over each LF-terminated line
-// without its CR; a last line without LF counts too.
+// Reads the whole input in large chunks and hands over each line as the
+// replay reads it (ended by CR LF, CR or LF).
 bool DecodeStream(std::FILE* in, Decoder& decoder) {
   std::string chunk(kReadChunk, '\0');
-  std::string line;
+  LineSplitter lines;
+  auto decode = [&decoder](const std::string& line) { decoder.DecodeLine(line); };
   std::size_t got;
-  while ((got = std::fread(chunk.data(), 1, chunk.size(), in)) > 0) {
-    const char* p = chunk.data();
-    const char* end = p + got;
-    while (p < end) {
-      const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-      if (lf == nullptr) {
-        line.append(p, end);  // continues in the next chunk
-        break;
-      }
-      line.append(p, lf);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      decoder.DecodeLine(line);
-      line.clear();
-      p = lf + 1;
-    }
-  }
-  if (!line.empty()) {
-    if (line.back() == '\r') line.pop_back();
-    decoder.DecodeLine(line);
-  }
+  while ((got = std::fread(chunk.data(), 1, chunk.size(), in)) > 0) lines.Feed(chunk.data(), got, decode);
+  lines.Finish(decode);
   return std::ferror(in) == 0;
 }
 

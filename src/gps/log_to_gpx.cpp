@@ -12,6 +12,7 @@
 #include "gps/nmea_parser.h"
 #include "pc/number_text.h"
 #include "shell/shared_state.h"
+#include "util/line_splitter.h"
 #include "util/text_routines.h"
 
 namespace {
@@ -212,25 +213,6 @@ bool IsNote(const std::string& line) {
   return line.size() > markerLength && line.compare(0, markerLength, kNoteMarker) == 0;
 }
 
-// Lines as the replay reads them: each ends in CR LF, CR or a lone LF.
-template <typename Visit>
-void ForEachLine(const std::string& text, Visit visit) {
-  std::string line;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t end = text.find_first_of("\r\n", at);
-    if (end == std::string::npos) {
-      line.assign(text, at, std::string::npos);
-      visit(line);
-      return;
-    }
-    line.assign(text, at, end - at);
-    visit(line);
-    at = end + 1;
-    if (text[end] == '\r' && at < text.size() && text[at] == '\n') ++at;
-  }
-}
-
 class GpxCollector {
  public:
   void Line(const std::string& line) {
@@ -323,7 +305,10 @@ std::string LogToGpx(const std::string& logText, const std::string& name, PcText
   const int savedDelimiter = FieldDelimiter();
   SetFieldDelimiter(',');
   GpxCollector collector;
-  ForEachLine(logText, [&collector](const std::string& line) { collector.Line(line); });
+  LineSplitter lines;
+  auto collect = [&collector](const std::string& line) { collector.Line(line); };
+  lines.Feed(logText.data(), logText.size(), collect);
+  lines.Finish(collect);
   shared.sentencePolicy = savedPolicy;
   SetFieldDelimiter(savedDelimiter);
   return collector.Document(name, toUtf8);

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -48,6 +49,24 @@ TEST_F(TerrixTool, DecodeWritesOneCsvLinePerInputLine) {
       "incomplete,,,,\n"  // long enough to be looked at, but without "*"
       "ignored,,,,\n";    // the policy locked to $GPRMC on the first fix
   EXPECT_EQ(ReadFile("out.txt"), expected);
+}
+
+// A log written with CR alone between its lines is read line by line, as the
+// replay and log2gpx read it, not as one long line.
+TEST_F(TerrixTool, DecodeEndsLinesAtCrLfOrEither) {
+  const std::string lines[] = {kGga, "$GPGSV,3,1,11,03,03,111,00,04,15,270,00,06,01,010,00,13,06,292,00*74", kRmc};
+  std::string expected;
+  for (const char* ending : {"\r\n", "\r", "\n"}) {
+    std::string text;
+    for (const std::string& line : lines) text += line + ending;
+    WriteFile("in.nmea", text);
+    ASSERT_EQ(Tool("decode " + Path("in.nmea")), 0) << ReadFile("err.txt");
+    const std::string out = ReadFile("out.txt");
+    if (expected.empty()) expected = out;
+    EXPECT_EQ(out, expected) << "lines ended by " << (ending[0] == '\r' ? ending[1] == '\n' ? "CR LF" : "CR" : "LF");
+  }
+  EXPECT_EQ(std::count(expected.begin(), expected.end(), '\n'), 3) << expected;
+  EXPECT_EQ(expected.substr(0, 4), "fix,");
 }
 
 TEST_F(TerrixTool, DecodeTakesUnitsAndPolicyAndReadsStandardInput) {

@@ -108,7 +108,22 @@ std::string Padded(int value, int width) {
   return text;
 }
 
-std::string DateTimeText(sys_days date, const TimeOfDay& time) {
+// An xsd:dateTime has no 60th second. A leap second is carried to the start
+// of the next minute, its fraction dropped: the whole second then stands on
+// the instant it ends, so the times stay valid and never go back (the next
+// real second, hh:mm+1:00, is not earlier).
+std::string DateTimeText(sys_days date, TimeOfDay time) {
+  if (time.seconds == 60) {
+    time.seconds = 0;
+    time.fraction.clear();
+    if (++time.minutes == 60) {
+      time.minutes = 0;
+      if (++time.hours == 24) {
+        time.hours = 0;
+        date += days(1);
+      }
+    }
+  }
   const std::chrono::year_month_day ymd(date);
   return Padded(int(ymd.year()), 4) + "-" + Padded(int(unsigned(ymd.month())), 2) + "-" +
          Padded(int(unsigned(ymd.day())), 2) + "T" + Padded(time.hours, 2) + ":" + Padded(time.minutes, 2) + ":" +
@@ -230,13 +245,15 @@ class GpxCollector {
 
     GpxPoint point;
     point.latitude = fix_.latitude;
-    point.longitude = fix_.longitude;
+    // GPX longitudes run from -180 up to, but not including, 180: the same meridian.
+    point.longitude = fix_.longitude == 180.0f ? -180.0f : fix_.longitude;
     point.fromRmc = isRmc;
     point.timeField = TrimmedField(body, kTimeField);
     point.time = isRmc ? dates_.RmcTime(body) : dates_.GgaTime(body);
     if (!isRmc) {
       const std::string altitude = TrimmedField(body, kGgaAltitudeField);
-      if (!altitude.empty()) point.elevation = pc::NumericValue(altitude);
+      // An altitude beyond the range of numbers has no decimal form: no elevation.
+      if (!altitude.empty() && std::isfinite(pc::NumericValue(altitude))) point.elevation = pc::NumericValue(altitude);
     }
     // Receivers send both sentences for each second: one point for the pair.
     if (!points_.empty()) {

@@ -95,10 +95,11 @@ class Decoder {
     if (output_.size() >= kOutputFlush) Flush();
   }
 
+  // False once any write has failed (a full disk, /dev/full), then and after.
   bool Flush() {
-    const bool ok = std::fwrite(output_.data(), 1, output_.size(), out_) == output_.size();
+    if (std::fwrite(output_.data(), 1, output_.size(), out_) != output_.size()) writeFailed_ = true;
     output_.clear();
-    return ok;
+    return !writeFailed_;
   }
 
  private:
@@ -106,6 +107,7 @@ class Decoder {
   GpsFix fix_;
   PcToUtf8Table table_;
   std::string output_;
+  bool writeFailed_ = false;
 };
 
 // Reads the whole input in large chunks and hands over each line as the
@@ -185,5 +187,9 @@ int RunDecodeCommand(int argc, char** argv) {
     std::fprintf(stderr, "terrix-tool decode: read error\n");
     return 1;
   }
-  return writeOk ? 0 : 1;
+  if (!writeOk) {
+    std::fprintf(stderr, "terrix-tool decode: cannot write standard output\n");
+    return 1;
+  }
+  return 0;
 }

@@ -1,5 +1,7 @@
 // terrix-tool as a user runs it: decode's CSV and log2gpx's GPX.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/refusing_folder.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -91,6 +94,38 @@ TEST_F(TerrixTool, Log2gpxWritesATrackWithNoteWaypoints) {
     EXPECT_EQ(std::system(("xmllint --noout '" + Path("trip.gpx") + "' 2>/dev/null").c_str()), 0);
   }
   EXPECT_NE(Tool("log2gpx " + Path("MISSING.LOG")), 0);
+}
+
+TEST_F(TerrixTool, Log2gpxThatCannotWriteSaysSoAndLeavesTheOldFile) {
+  WriteFile("TRIP.LOG", std::string(kRmc) + "\r\n");
+  std::filesystem::create_directory(folder.path() / "out");
+  WriteFile("out/trip.gpx", "old");
+  {
+    testing_support::RefusingFolder refusing(folder.path() / "out");
+    if (refusing.refused()) {
+      EXPECT_NE(Tool("log2gpx " + Path("TRIP.LOG") + " " + Path("out/trip.gpx")), 0);
+      EXPECT_NE(ReadFile("err.txt").find(Path("out/trip.gpx")), std::string::npos) << ReadFile("err.txt");
+      EXPECT_EQ(ReadFile("out/trip.gpx"), "old");
+    }
+  }
+  // A device refusing every write, as a full disk does; a node of the test's
+  // own where it may make one, so that no fault can remove /dev/full.
+  std::string full = Path("full");
+  if (::mknod(full.c_str(), S_IFCHR | 0666, ::makedev(1, 7)) != 0) full = "/dev/full";
+  if (!std::filesystem::is_character_file(full)) GTEST_SKIP() << "no /dev/full";
+  EXPECT_NE(Tool("log2gpx " + Path("TRIP.LOG") + " " + full), 0);
+  EXPECT_NE(ReadFile("err.txt").find(full + ": write failed"), std::string::npos) << ReadFile("err.txt");
+  EXPECT_TRUE(std::filesystem::is_character_file(full));
+}
+
+TEST_F(TerrixTool, DecodeOntoAFullDeviceSaysSo) {
+  if (!std::filesystem::is_character_file("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  WriteFile("in.nmea", std::string(kRmc) + "\r\n");
+  const std::string command =
+      std::string("'") + TERRIX_TOOL_BINARY + "' decode '" + Path("in.nmea") + "' >/dev/full 2>'" + Path("err.txt") + "'";
+  const int status = std::system(command.c_str());
+  EXPECT_NE(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+  EXPECT_NE(ReadFile("err.txt").find("cannot write standard output"), std::string::npos) << ReadFile("err.txt");
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "pc/number_text.h"
 #include "shell/shared_state.h"
 #include "util/text_routines.h"
 
@@ -131,6 +133,36 @@ TEST_F(NmeaParserTest, AltitudeInFeetIsDividedInDoublePrecision) {
   }
   EXPECT_EQ(Sentence("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,70.2,M,46.9,M,,"),
             "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,70.2,M,46.9,M,,*72");
+}
+
+// The checksum is taken eight characters at a time: every length and every
+// place of the "*" give the plain exclusive-or of the characters.
+TEST_F(NmeaParserTest, ChecksumOfEveryLengthIsThePlainExclusiveOr) {
+  std::mt19937 random(7);
+  for (int length = 0; length < 100; ++length) {
+    std::string line;
+    for (int i = 0; i < length; ++i) line += static_cast<char>(random() % 256);
+    for (int star = -1; star <= length + 2; ++star) {
+      unsigned expected = 0;
+      for (int i = 2; i <= star - 1 && i <= length; ++i) expected ^= static_cast<unsigned char>(line[i - 1]);
+      ASSERT_EQ(NmeaChecksum(line, star), static_cast<int>(expected)) << length << " " << star;
+    }
+  }
+}
+
+// A speed that fits the "####" mask is written straight; what it shows must
+// be what the mask makes of it, overflow included, for every whole speed.
+TEST_F(NmeaParserTest, SpeedTextIsWhatTheMaskMakesOfTheSpeed) {
+  for (double factor : {1.0, 10.0}) {
+    shared.speedFactor = factor;
+    for (int speed = -1100; speed <= 3300; ++speed) {
+      const std::string line = RmcWith("A", "4807.038", "N", "01131.000", "E", std::to_string(speed), "084.4");
+      ASSERT_EQ(Parse(line), SentenceResult::FixAccepted) << line;
+      // Tenths of a knot beyond 32767 saturate first.
+      const long shown = pc::RoundToInt16(pc::RoundToInt16(speed * 10.0) * factor / 10.0);
+      ASSERT_EQ(fix.speedText, FormatNumber(pc::NumberText(shown), "####")) << speed << " knots times " << factor;
+    }
+  }
 }
 
 struct LineCase {

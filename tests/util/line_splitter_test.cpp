@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,33 @@ TEST(LineSplitterTest, FinishStartsAfreshForTheNextStream) {
   splitter.Feed("\nb", 2, keep);  // a new stream: its first LF is a line end of its own
   splitter.Finish(keep);
   EXPECT_EQ(lines, (std::vector<std::string>{"a", "", "b"}));
+}
+
+// Line ends are looked for eight bytes at a time: long and short lines, ends
+// at every place, in pieces of every size give the lines a plain search gives.
+TEST(LineSplitterTest, LongAndShortLinesSplitAsAPlainSearchSplitsThem) {
+  std::mt19937 random(5);
+  const char alphabet[] = {'\r', '\n', 'x', '\x8D', '\x8A', '\x0C', '\x0E', '$'};
+  for (int k = 0; k < 2000; ++k) {
+    std::string bytes;
+    const int length = static_cast<int>(random() % 90);
+    for (int i = 0; i < length; ++i) bytes += random() % 4 == 0 ? alphabet[random() % sizeof alphabet] : 'a';
+    std::vector<std::string> expected;
+    std::string line;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      if (bytes[i] == '\r' || bytes[i] == '\n') {
+        expected.push_back(line);
+        line.clear();
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+      } else {
+        line += bytes[i];
+      }
+    }
+    if (!line.empty()) expected.push_back(line);
+    for (std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{9}, std::size_t{100}}) {
+      ASSERT_EQ(Split(bytes, piece), expected) << "in pieces of " << piece;
+    }
+  }
 }
 
 }  // namespace

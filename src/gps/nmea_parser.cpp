@@ -24,7 +24,8 @@ SentenceFields sentenceFields;
 std::string savedFixQuality;
 
 bool HasIdentifier(const std::string& line, const char (&identifier)[7]) {
-  return line.compare(0, 6, identifier, 6) == 0;
+  // A comparison of a known six bytes, which the compiler does in place.
+  return line.size() >= 6 && std::memcmp(line.data(), identifier, 6) == 0;
 }
 
 char HexDigit(int value) { return "0123456789ABCDEF"[value & 15]; }

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -19,6 +18,7 @@
 #include "shell/preferences.h"
 #include "shell/shared_state.h"
 #include "tool_commands.h"
+#include "util/byte_scan.h"
 #include "util/line_splitter.h"
 #include "util/short_copy.h"
 #include "util/text_routines.h"
@@ -97,25 +97,15 @@ class PcToUtf8Table {
   // Printable ASCII but the quote is copied as it is; anything else is special.
   static bool IsSpecial(unsigned char c) { return c < 0x20 || c >= 0x80 || c == '"'; }
 
-  // The first special character from p on, or end, eight at a time: a byte
-  // from 0x80 shows in its own high bit, one below 0x20 in that of
-  // (w - 0x20..20) & ~w, a quote as the zero byte of w ^ 0x22..22. The lowest
-  // high bit so found is the first special byte (a borrow can only mark bytes
-  // above it), and in memory order the lowest byte comes first.
+  // The first special character from p on, or end (a byte from 0x80 shows in
+  // its own high bit).
   static const char* NextSpecial(const char* p, const char* end) {
-    if constexpr (std::endian::native == std::endian::little) {
-      constexpr std::uint64_t kOnes = 0x0101010101010101u;
-      constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-      for (; end - p >= 8; p += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, sizeof word);
-        const std::uint64_t quote = word ^ (kOnes * '"');
-        const std::uint64_t found = (word | ((word - kOnes * 0x20) & ~word) | ((quote - kOnes) & ~quote)) & kHighBits;
-        if (found != 0) return p + std::countr_zero(found) / 8;
-      }
-    }
-    while (p < end && !IsSpecial(static_cast<unsigned char>(*p))) ++p;
-    return p;
+    return byte_scan::FindFirst(
+        p, end,
+        [](std::uint64_t word) {
+          return (word & byte_scan::kHighBits) | byte_scan::BytesBelow(word, 0x20) | byte_scan::BytesEqual(word, '"');
+        },
+        IsSpecial);
   }
 
   struct Utf8Char {

@@ -1,7 +1,6 @@
-#include <bit>
 #include <cstdint>
-#include <cstring>
 
+#include "util/byte_scan.h"
 #include "util/text_routines.h"
 
 namespace {
@@ -10,29 +9,6 @@ namespace {
 // and each resets the scan before a new text.
 unsigned char fieldDelimiter = ',';
 std::size_t scanPosition = 0;  // characters of the current text already consumed
-
-// Characters before the first delimiter in bytes[0..count), or count. A
-// sentence's fields are a few characters each, so most are found in the
-// first eight bytes, tested at once: the delimiter's bytes are the zero bytes
-// of word ^ delimiters, and the lowest of them shows as the lowest high bit
-// of (x - 0x01..01) & ~x & 0x80..80 (bits above it may be false, never below).
-std::size_t FieldLength(const char* bytes, std::size_t count, char delimiter) {
-  std::size_t at = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-    const std::uint64_t delimiters = kOnes * static_cast<unsigned char>(delimiter);
-    for (; count - at >= 8; at += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, bytes + at, sizeof word);
-      const std::uint64_t x = word ^ delimiters;
-      const std::uint64_t found = (x - kOnes) & ~x & kHighBits;
-      if (found != 0) return at + static_cast<std::size_t>(std::countr_zero(found) / 8);
-    }
-  }
-  while (at < count && bytes[at] != delimiter) ++at;
-  return at;
-}
 
 }  // namespace
 
@@ -50,7 +26,13 @@ void NextField(const std::string& text, std::string& field) {
   while (i < length && (text[i] == ' ' || text[i] == '\t')) ++i;
   const std::size_t first = i;
   const char* data = text.data();
-  const std::size_t end = first + FieldLength(data + first, length - first, static_cast<char>(fieldDelimiter));
+  // Fields are short, a sentence's a few characters each: most delimiters are
+  // found in the first eight bytes looked at.
+  const unsigned char delimiter = fieldDelimiter;
+  const char* fieldEnd = byte_scan::FindFirst(
+      data + first, data + length, [delimiter](std::uint64_t word) { return byte_scan::BytesEqual(word, delimiter); },
+      [delimiter](unsigned char c) { return c == delimiter; });
+  const std::size_t end = static_cast<std::size_t>(fieldEnd - data);
   field.append(data + first, end - first);  // into the cleared field: the cheapest copy
   scanPosition = end < length ? end + 1 : length;
 }

@@ -1,9 +1,9 @@
 #pragma once
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
+
+#include "util/byte_scan.h"
 
 // Splits bytes into lines the way the replay reads a log file: a line ends at
 // CR LF, at a lone CR or at a lone LF (receivers and editors write all three),
@@ -46,26 +46,12 @@ class LineSplitter {
   }
 
  private:
-  // The first CR or LF from p on, or end, eight bytes at a time: a byte equal
-  // to CR or LF is a zero byte of its XOR with that byte, and the lowest zero
-  // byte of x shows as the lowest high bit of (x - 0x01..01) & ~x & 0x80..80
-  // (a borrow can only mark bytes above it; in memory order the lowest byte
-  // comes first). Decoding a long log spends much of its time on line ends.
+  // The first CR or LF from p on, or end: decoding a long log spends much of
+  // its time on line ends.
   static const char* FindLineEnd(const char* p, const char* end) {
-    if constexpr (std::endian::native == std::endian::little) {
-      constexpr std::uint64_t kOnes = 0x0101010101010101u;
-      constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-      for (; end - p >= 8; p += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, sizeof word);
-        const std::uint64_t cr = word ^ (kOnes * '\r');
-        const std::uint64_t lf = word ^ (kOnes * '\n');
-        const std::uint64_t found = (((cr - kOnes) & ~cr) | ((lf - kOnes) & ~lf)) & kHighBits;
-        if (found != 0) return p + std::countr_zero(found) / 8;
-      }
-    }
-    while (p < end && *p != '\r' && *p != '\n') ++p;
-    return p;
+    return byte_scan::FindFirst(
+        p, end, [](std::uint64_t word) { return byte_scan::BytesEqual(word, '\r') | byte_scan::BytesEqual(word, '\n'); },
+        [](unsigned char c) { return c == '\r' || c == '\n'; });
   }
 
   std::string line_;

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <string>
 
+#include "gps/data_sources_fixture.h"
 #include "gps/nmea_parser.h"
 #include "host/cp437.h"
 #include "shell/preferences.h"
@@ -111,14 +112,6 @@ std::string PlainCsvLine(SentenceResult result, const GpsFix& fix) {
          "," + field(fix.fixSummary, true) + "\n";
 }
 
-std::string Checked(const std::string& body) {
-  unsigned checksum = 0;
-  for (unsigned char c : body) checksum ^= c;
-  char hex[3];
-  std::snprintf(hex, sizeof hex, "%02X", checksum);
-  return "$" + body + "*" + hex;
-}
-
 TEST_F(TerrixTool, DecodeWritesTheBytesOfThePlainCsvLine) {
   std::mt19937 random(11);
   auto pick = [&random](std::initializer_list<const char*> choices) {
@@ -144,10 +137,10 @@ TEST_F(TerrixTool, DecodeWritesTheBytesOfThePlainCsvLine) {
     const std::string course = pick({"084.4", "", "\"", "\xB0\xB1\xB2\xDB\xF8\x7F", "12345678"});
     const std::string speed = pick({"022.4", "", "-3", "99999", "0.05"});
     if (random() % 2) {
-      lines.push_back(Checked("GPRMC," + time + ",A," + latitude + "," + north + "," + longitude + "," + east + "," +
+      lines.push_back(gps_testing::Sentence("GPRMC," + time + ",A," + latitude + "," + north + "," + longitude + "," + east + "," +
                               speed + "," + course + ",230394,003.1,W"));
     } else {
-      lines.push_back(Checked("GPGGA," + time + "," + latitude + "," + north + "," + longitude + "," + east +
+      lines.push_back(gps_testing::Sentence("GPGGA," + time + "," + latitude + "," + north + "," + longitude + "," + east +
                               ",1,08,0.9," + pick({"545.4", "-12.5", "1E400", "123456789", ""}) + ",M,46.9,M,,"));
     }
   }

@@ -6,6 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs="$(nproc)"
+# After the install step every real peer is there: a test that misses one
+# fails instead of skipping, so a missing install step cannot pass unseen.
+export TERRIX_REQUIRE_PEERS=1
 
 echo "== sanitizer build"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTERRIX_SANITIZE=ON -DTERRIX_WITH_SDL=OFF >/dev/null

@@ -31,14 +31,15 @@ bool CreateLogFile(const std::string& name) {
     WarnNotUseable();
     return false;
   }
-  if (FileExists(name) != 0) {
-    // An existing file is never overwritten.
+  pc::DosFileSystem& dos = pc::Current().dos();
+  // An existing file is never overwritten, nor anything else of that name
+  // (a folder, a dangling link) used to make one.
+  if (FileExists(name) != 0 || dos.NameTaken(name)) {
     ShowMessage("LOG FILE EXISTS ALREADY");
     WarnNotUseable();
     return false;
   }
   shared.replayActive = 0;
-  pc::DosFileSystem& dos = pc::Current().dos();
   dos.CloseChannel(kGpsChannel);
   if (dos.OpenChannel(kGpsChannel, name, pc::ChannelMode::Output, pc::DosFileSystem::kDefaultChannelBuffer) != 0) {
     // The channel was closed for the new file, so an earlier log has ended too.

@@ -1,8 +1,21 @@
 #include "host/clocks.h"
 
+#include <ctime>
+
 namespace host {
 
-RealClock::RealClock() : start_(std::chrono::steady_clock::now()) {}
+namespace {
+
+double LocalTimeOfDay() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
+}
+
+}  // namespace
+
+RealClock::RealClock() : start_(std::chrono::steady_clock::now()), timeOfDayAtStart_(LocalTimeOfDay()) {}
 
 pc::Cycles RealClock::Now() {
   auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(

@@ -16,23 +16,29 @@ class RealClock : public pc::Clock {
   bool IsVirtual() const override { return false; }
   // Time passes by itself; the frontend sleeps instead.
   void AdvanceTo(pc::Cycles) override {}
+  // The host's local time when the clock was made.
+  double TimeOfDayAtStart() const override { return timeOfDayAtStart_; }
 
  private:
   std::chrono::steady_clock::time_point start_;
+  double timeOfDayAtStart_;
 };
 
 // Emulated time that moves only when told to, so that a scripted run repeats to
 // the cycle whatever the machine's load.
 class VirtualClock : public pc::Clock {
  public:
-  explicit VirtualClock(pc::Cycles start = 0) : now_(start) {}
+  explicit VirtualClock(pc::Cycles start = 0, double timeOfDayAtStart = pc::kVirtualTimeOfDayAtStart)
+      : now_(start), timeOfDayAtStart_(timeOfDayAtStart) {}
   pc::Cycles Now() override { return now_; }
   bool IsVirtual() const override { return true; }
   // Never goes back: an earlier `when` leaves the time as it is.
   void AdvanceTo(pc::Cycles when) override;
+  double TimeOfDayAtStart() const override { return timeOfDayAtStart_; }
 
  private:
   pc::Cycles now_;
+  double timeOfDayAtStart_;
 };
 
 }  // namespace host

@@ -1,6 +1,7 @@
 #include "host/key_script.h"
 
 #include "host/script_text.h"
+#include "pc/bios_keys.h"
 
 #include <cctype>
 #include <fstream>
@@ -9,31 +10,7 @@
 
 namespace host {
 
-namespace {
-
-}  // namespace
-
-std::uint16_t KeyWordForCharacter(unsigned char character) {
-  switch (character) {
-    case 13: return 0x1C0D;
-    case 27: return 0x011B;
-    case 8: return 0x0E08;
-    case 9: return 0x0F09;
-    case ' ': return 0x3920;
-    default: break;
-  }
-  // Scan codes of the US layout for letters and digits; the program reads
-  // only the character of an ordinary key, so the rest carry none.
-  static const char* rows[] = {"1234567890", "QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
-  static const int firstScan[] = {0x02, 0x10, 0x1E, 0x2C};
-  unsigned char upper = static_cast<unsigned char>(std::toupper(character));
-  for (int row = 0; row < 4; ++row) {
-    for (int i = 0; rows[row][i]; ++i) {
-      if (rows[row][i] == upper) return std::uint16_t(((firstScan[row] + i) << 8) | character);
-    }
-  }
-  return character;
-}
+using pc::KeyWordForCharacter;
 
 bool KeyScript::Parse(const std::string& script, std::vector<Key>& keys, std::string& error) {
   keys.clear();
@@ -74,7 +51,7 @@ bool KeyScript::Parse(const std::string& script, std::vector<Key>& keys, std::st
           error = "\\0 needs a scan character";
           return false;
         }
-        add(std::uint16_t(static_cast<unsigned char>(script[++i]) << 8));
+        add(pc::ExtendedKeyWord(static_cast<unsigned char>(script[++i])));
         break;
       }
       case '[': {

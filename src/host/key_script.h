@@ -12,7 +12,8 @@ namespace host {
 //   \r Enter   \e Escape   \b Backspace   \\ a backslash   \xNN any character
 //   \0X the extended key with scan character X (\0H is cursor up)
 //   \[N] let N clock ticks of waiting pass before the next key is typed
-// Every other byte is itself; a line break types nothing.
+// Every other byte is the key that types it (pc/bios_keys.h); a raw line
+// break types nothing.
 class KeyScript : public pc::KeyFeeder {
  public:
   struct Key {
@@ -37,8 +38,5 @@ class KeyScript : public pc::KeyFeeder {
   bool countingDown_ = false;
   pc::Cycles due_ = 0;
 };
-
-// The BIOS key word a PC keyboard gives for a character (scan code high).
-std::uint16_t KeyWordForCharacter(unsigned char character);
 
 }  // namespace host

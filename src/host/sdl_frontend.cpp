@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/cp437.h"
+#include "host/sdl_key_mapping.h"
 #include "pc/cga.h"
 
 namespace host {
@@ -23,82 +23,6 @@ constexpr std::int16_t kSpeakerLevel = 2500;   // of 32767: the speaker is a bac
 constexpr double kHighestAudibleHertz = 20000;
 constexpr std::uint32_t kLitColour = 0xFFFFFFFF;   // ARGB
 constexpr std::uint32_t kDarkColour = 0xFF000000;  // ARGB
-
-// BIOS key words: scan code in the high byte, character in the low byte.
-constexpr std::uint16_t KeyWord(int scanCode, int character) {
-  return static_cast<std::uint16_t>((scanCode << 8) | (character & 0xFF));
-}
-
-// Scan codes of the US layout for the printable ASCII characters (0x20 to 0x7E),
-// shifted characters sharing the code of their key.
-constexpr std::uint8_t kUsScanCode[95] = {
-    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28,  //   ! " # $ % & '
-    0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,  // ( ) * + , - . /
-    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,  // 0 1 2 3 4 5 6 7
-    0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,  // 8 9 : ; < = > ?
-    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,  // @ A B C D E F G
-    0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // H I J K L M N O
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11,  // P Q R S T U V W
-    0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,  // X Y Z [ \ ] ^ _
-    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,  // ` a b c d e f g
-    0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // h i j k l m n o
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11,  // p q r s t u v w
-    0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,        // x y z { | } ~
-};
-
-// The keypad's own scan codes, for the characters it types with Num Lock on.
-int KeypadScanCode(SDL_Scancode key, char character) {
-  struct Pad {
-    SDL_Scancode key;
-    char character;
-    int scanCode;
-  };
-  static constexpr Pad kPads[] = {
-      {SDL_SCANCODE_KP_7, '7', 0x47}, {SDL_SCANCODE_KP_8, '8', 0x48},
-      {SDL_SCANCODE_KP_9, '9', 0x49}, {SDL_SCANCODE_KP_MINUS, '-', 0x4A},
-      {SDL_SCANCODE_KP_4, '4', 0x4B}, {SDL_SCANCODE_KP_5, '5', 0x4C},
-      {SDL_SCANCODE_KP_6, '6', 0x4D}, {SDL_SCANCODE_KP_PLUS, '+', 0x4E},
-      {SDL_SCANCODE_KP_1, '1', 0x4F}, {SDL_SCANCODE_KP_2, '2', 0x50},
-      {SDL_SCANCODE_KP_3, '3', 0x51}, {SDL_SCANCODE_KP_0, '0', 0x52},
-      {SDL_SCANCODE_KP_PERIOD, '.', 0x53}, {SDL_SCANCODE_KP_MULTIPLY, '*', 0x37},
-      {SDL_SCANCODE_KP_DIVIDE, '/', 0x35},
-  };
-  for (const Pad& pad : kPads) {
-    if (pad.key == key && pad.character == character) return pad.scanCode;
-  }
-  return -1;
-}
-
-// The editing block and the keypad without Num Lock: extended keys, character 0.
-int NavigationScanCode(const SDL_Keysym& key) {
-  switch (key.sym) {
-    case SDLK_UP: return 0x48;
-    case SDLK_DOWN: return 0x50;
-    case SDLK_LEFT: return 0x4B;
-    case SDLK_RIGHT: return 0x4D;
-    case SDLK_HOME: return 0x47;
-    case SDLK_END: return 0x4F;
-    case SDLK_PAGEUP: return 0x49;
-    case SDLK_PAGEDOWN: return 0x51;
-    case SDLK_INSERT: return 0x52;
-    case SDLK_DELETE: return 0x53;
-    default: break;
-  }
-  if (key.mod & KMOD_NUM) return -1;  // the keypad types digits instead
-  switch (key.scancode) {
-    case SDL_SCANCODE_KP_8: return 0x48;
-    case SDL_SCANCODE_KP_2: return 0x50;
-    case SDL_SCANCODE_KP_4: return 0x4B;
-    case SDL_SCANCODE_KP_6: return 0x4D;
-    case SDL_SCANCODE_KP_7: return 0x47;
-    case SDL_SCANCODE_KP_1: return 0x4F;
-    case SDL_SCANCODE_KP_9: return 0x49;
-    case SDL_SCANCODE_KP_3: return 0x51;
-    case SDL_SCANCODE_KP_0: return 0x52;
-    case SDL_SCANCODE_KP_PERIOD: return 0x53;
-    default: return -1;
-  }
-}
 
 class SdlFrontend : public pc::Frontend {
  public:
@@ -117,8 +41,6 @@ class SdlFrontend : public pc::Frontend {
   void OpenAudio();
   bool OnMainThread();
   void HandleEvent(const SDL_Event& event);
-  void HandleKeyDown(const SDL_Keysym& key);
-  void HandleText(const char* utf8);
   void Redraw();
   static void FillAudio(void* self, Uint8* stream, int length);
 
@@ -132,8 +54,7 @@ class SdlFrontend : public pc::Frontend {
 
   std::vector<std::uint16_t> pendingKeys_;
   bool closePending_ = false;
-  // Remembered from the key press so that the text it types gets the keypad's scan code.
-  SDL_Scancode lastPressed_ = SDL_SCANCODE_UNKNOWN;
+  SdlKeyMapping keyMapping_;
   // One wake-up event in the queue is enough, however many threads call Wake.
   std::atomic<bool> wakePosted_{false};
 
@@ -293,77 +214,16 @@ void SdlFrontend::FillAudio(void* self, Uint8* stream, int length) {
   frontend->phase_ = phase;
 }
 
-void SdlFrontend::HandleKeyDown(const SDL_Keysym& key) {
-  lastPressed_ = key.scancode;
-  bool shift = (key.mod & KMOD_SHIFT) != 0;
-  bool control = (key.mod & KMOD_CTRL) != 0;
-  bool alt = (key.mod & KMOD_ALT) != 0;
-  // Keys that type no text come from here; everything printable comes as text,
-  // so no key is delivered twice.
-  switch (key.sym) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      pendingKeys_.push_back(KeyWord(0x1C, 0x0D));
-      return;
-    case SDLK_ESCAPE:
-      pendingKeys_.push_back(KeyWord(0x01, 0x1B));
-      return;
-    case SDLK_BACKSPACE:
-      pendingKeys_.push_back(KeyWord(0x0E, 0x08));
-      return;
-    case SDLK_TAB:
-      pendingKeys_.push_back(shift ? KeyWord(0x0F, 0x00) : KeyWord(0x0F, 0x09));
-      return;
-    default:
-      break;
-  }
-  if (key.sym >= SDLK_F1 && key.sym <= SDLK_F10) {
-    int index = static_cast<int>(key.sym - SDLK_F1);
-    // F1..F10, then the same keys with Shift, Ctrl and Alt, as the BIOS numbers them.
-    int scanCode = alt ? 0x68 + index : control ? 0x5E + index : shift ? 0x54 + index : 0x3B + index;
-    pendingKeys_.push_back(KeyWord(scanCode, 0));
-    return;
-  }
-  if (int scanCode = NavigationScanCode(key); scanCode >= 0) {
-    pendingKeys_.push_back(KeyWord(scanCode, 0));
-    return;
-  }
-  // Ctrl with a letter types a control character and no text.
-  if (control && !alt && key.sym >= SDLK_a && key.sym <= SDLK_z) {
-    int letter = static_cast<int>(key.sym - SDLK_a) + 'a';
-    pendingKeys_.push_back(KeyWord(kUsScanCode[letter - 0x20], letter & 0x1F));
-  }
-}
-
-void SdlFrontend::HandleText(const char* utf8) {
-  const auto* p = reinterpret_cast<const unsigned char*>(utf8);
-  const unsigned char* end = p + SDL_strlen(utf8);
-  while (p < end) {
-    char32_t codePoint = NextUtf8(p, end);
-    if (codePoint >= 0x20 && codePoint < 0x7F) {
-      int scanCode = KeypadScanCode(lastPressed_, static_cast<char>(codePoint));
-      if (scanCode < 0) scanCode = kUsScanCode[codePoint - 0x20];
-      pendingKeys_.push_back(KeyWord(scanCode, static_cast<int>(codePoint)));
-      continue;
-    }
-    // A letter of another language that the PC set has (é, ü, °) arrives as
-    // its PC code; the physical key is unknown, so the scan code is 0.
-    int code = UnicodeToPcChar(codePoint);
-    if (code >= 0x80) pendingKeys_.push_back(KeyWord(0, code));
-  }
-  lastPressed_ = SDL_SCANCODE_UNKNOWN;
-}
-
 void SdlFrontend::HandleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
       closePending_ = true;
       break;
     case SDL_KEYDOWN:
-      HandleKeyDown(event.key.keysym);
+      keyMapping_.KeyDown(event.key.keysym, pendingKeys_);
       break;
     case SDL_TEXTINPUT:
-      HandleText(event.text.text);
+      keyMapping_.Text(event.text.text, pendingKeys_);
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||

@@ -24,6 +24,7 @@ StreamBackEnd::StreamBackEnd(std::string portName, std::unique_ptr<StreamConnect
                              std::function<void()> wake)
     : portName_(std::move(portName)), connector_(std::move(connector)), wake_(std::move(wake)) {
   stopFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  roomFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   reader_ = std::thread([this] { Run(); });
 }
 
@@ -36,6 +37,7 @@ StreamBackEnd::~StreamBackEnd() {
   if (reader_.joinable()) reader_.join();
   if (fd_ >= 0) connector_->Close(fd_);
   ::close(stopFd_);
+  ::close(roomFd_);
 }
 
 void StreamBackEnd::Notice(const std::string& text) const {
@@ -61,10 +63,23 @@ void StreamBackEnd::Drop(const std::string& reason) {
   if (wake_) wake_();
 }
 
+bool StreamBackEnd::QueueBytes(const char* bytes, std::size_t count) {
+  bool wasEmpty = queue_.empty();
+  queue_.insert(queue_.end(), bytes, bytes + count);
+  if (queue_.size() > kQueueLimit) queue_.erase(queue_.begin(), queue_.end() - std::ptrdiff_t(kQueueLimit));
+  return wasEmpty;
+}
+
+bool StreamBackEnd::HasRoomForRead() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  readerWaitsForRoom_ = queue_.size() + kReadSize > kQueueLimit;
+  return !readerWaitsForRoom_;
+}
+
 void StreamBackEnd::Run() {
   bool down = false;  // a notice of the failure has been given
   std::string passed;
-  char buffer[1024];
+  char buffer[kReadSize];
   while (!stopping_) {
     if (!connected_) {
       std::string error;
@@ -92,9 +107,18 @@ void StreamBackEnd::Run() {
       if (wake_) wake_();
     }
 
-    pollfd watched[2] = {{fd_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
-    int ready = ::poll(watched, 2, kModemPollMilliseconds);
+    // A full queue leaves the far end out of the poll (a descriptor of -1 is
+    // not watched); the modem lines are still looked at.
+    bool reading = HasRoomForRead();
+    pollfd watched[3] = {{reading ? fd_ : -1, POLLIN, 0}, {stopFd_, POLLIN, 0}, {roomFd_, POLLIN, 0}};
+    int ready = ::poll(watched, 3, kModemPollMilliseconds);
     if (stopping_) break;
+    if (ready > 0 && (watched[2].revents & POLLIN)) {
+      std::uint64_t signals = 0;
+      if (::read(roomFd_, &signals, sizeof signals) < 0) {
+        // Nothing to clear: another pass finds the room by itself.
+      }
+    }
     if (ready < 0 && errno != EINTR) {
       Drop(std::string("poll failed (") + std::strerror(errno) + ")");
       down = true;
@@ -107,10 +131,10 @@ void StreamBackEnd::Run() {
       if (count > 0) {
         passed.clear();
         connector_->Filter(buffer, std::size_t(count), passed);
-        std::lock_guard<std::mutex> lock(mutex_);
-        queue_.insert(queue_.end(), passed.begin(), passed.end());
-        while (queue_.size() > kQueueLimit) queue_.pop_front();
-        changed = !passed.empty();
+        if (!passed.empty()) {
+          std::lock_guard<std::mutex> lock(mutex_);
+          changed = QueueBytes(passed.data(), passed.size());
+        }
       } else if (count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
         Drop(count == 0 ? "closed" : std::string("lost (") + std::strerror(errno) + ")");
         down = true;
@@ -140,6 +164,13 @@ std::uint8_t StreamBackEnd::TakeByte() {
   if (queue_.empty()) return 0;
   std::uint8_t byte = queue_.front();
   queue_.pop_front();
+  if (readerWaitsForRoom_ && queue_.size() + kReadSize <= kQueueLimit) {
+    readerWaitsForRoom_ = false;
+    std::uint64_t one = 1;
+    if (::write(roomFd_, &one, sizeof one) < 0) {
+      // The reader still finds the room at its next modem poll.
+    }
+  }
   return byte;
 }
 

@@ -43,15 +43,25 @@ class StreamConnector {
 // program's thread; the UART takes them there. A far end that fails or goes
 // away is opened again every few seconds, with a one-line notice on standard
 // error, and is silent meanwhile.
+//
+// The queue is not read past its limit: while it has no room for another read,
+// the far end is left alone until the UART takes bytes. A source that always
+// has data (a TCP peer sending without pause, /dev/zero, a flooded
+// pseudo-terminal) is then slowed to the line's pace by its own flow control,
+// or simply not read, instead of being drained at full speed.
 class StreamBackEnd : public pc::SerialBackEnd {
  public:
   static constexpr int kRetrySeconds = 3;
-  // Bytes kept for the UART at most; beyond that the oldest go, so that what
-  // the program reads after a pause stays recent.
+  // Bytes kept for the UART at most. A read that brings more (a filter may
+  // add bytes) drops the oldest.
   static constexpr std::size_t kQueueLimit = 4096;
+  // Bytes taken from the far end in one read.
+  static constexpr std::size_t kReadSize = 1024;
 
   // portName ("COM1") is for the notices; wake is called from the reader
-  // thread when bytes or modem lines change.
+  // thread when bytes arrive in an empty queue (the program may be waiting for
+  // them; while bytes wait it knows of them already), when the modem lines
+  // change, and when the far end comes or goes.
   StreamBackEnd(std::string portName, std::unique_ptr<StreamConnector> connector, std::function<void()> wake);
   ~StreamBackEnd() override;
   StreamBackEnd(const StreamBackEnd&) = delete;
@@ -74,17 +84,25 @@ class StreamBackEnd : public pc::SerialBackEnd {
   // Sleeps for the retry time; false when asked to stop.
   bool WaitBeforeRetry();
   void Drop(const std::string& reason);
+  // Where bytes from the far end enter the queue, under the lock. True when the
+  // queue was empty before.
+  bool QueueBytes(const char* bytes, std::size_t count);
+  // Whether the queue has room for one more read; when not, the reader waits
+  // for TakeByte to signal roomFd_.
+  bool HasRoomForRead();
 
   std::string portName_;
   std::unique_ptr<StreamConnector> connector_;
   std::function<void()> wake_;
   int stopFd_ = -1;
+  int roomFd_ = -1;  // readable when the UART has made room in a full queue
   std::atomic<bool> stopping_{false};
   std::atomic<bool> connected_{false};
 
   mutable std::mutex mutex_;  // guards everything below
   int fd_ = -1;
   std::deque<std::uint8_t> queue_;
+  bool readerWaitsForRoom_ = false;
   pc::LineSettings settings_;
   bool dataTerminalReady_ = false;
   bool requestToSend_ = false;

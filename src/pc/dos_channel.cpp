@@ -50,7 +50,11 @@ int DosChannel::Refill(std::int64_t at) {
     RefreshLength();
     return kEnd;
   }
-  if (!RefreshLength()) return kFailed;
+  // The length is asked again only where this read reaches the end known so
+  // far: a scan through a large file must not cost a second call per buffer.
+  bool insideKnownLength = length_ >= 0 && read.bytes == buffer_.size() &&
+                           at + std::int64_t(read.bytes) < length_;
+  if (!insideKnownLength && !RefreshLength()) return kFailed;
   // Files whose length the host does not tell (some kernel files say 0) still
   // end no earlier than what was read.
   if (length_ < at + std::int64_t(read.bytes)) {
@@ -91,6 +95,7 @@ int DosChannel::ReadBytes(int count, std::string& bytes) {
   bytes.clear();
   if (!Reads()) return channel_error::kBadFileMode;
   if (count < 0) return channel_error::kIllegalFunctionCall;
+  if (std::size_t(count) > buffer_.size()) return ReadBytesDirect(count, bytes);
   while (bytes.size() < std::size_t(count)) {
     int byte = ByteAt(position_);
     if (byte == kFailed) return channel_error::kDeviceIoError;
@@ -101,6 +106,28 @@ int DosChannel::ReadBytes(int count, std::string& bytes) {
     position_ += take;
   }
   return 0;
+}
+
+int DosChannel::ReadBytesDirect(int count, std::string& bytes) {
+  bytes.resize(std::size_t(count));
+  HostIoResult read = file_.ReadAt(position_, bytes.data(), bytes.size());
+  if (read.bytes == 0 && read.error != 0) {
+    bytes.clear();
+    return channel_error::kDeviceIoError;
+  }
+  std::int64_t end = position_ + std::int64_t(read.bytes);
+  if ((read.bytes < bytes.size() || end > length_) && !RefreshLength()) {
+    bytes.clear();
+    return channel_error::kDeviceIoError;
+  }
+  if (length_ < end) {  // as in Refill: the data read is there, whatever the length says
+    length_ = end;
+    dataEnd_ = end;
+  }
+  std::int64_t usable = std::max<std::int64_t>(std::min(end, dataEnd_) - position_, 0);
+  bytes.resize(std::size_t(usable));
+  position_ += usable;
+  return usable < count ? channel_error::kInputPastEnd : 0;
 }
 
 int DosChannel::Write(const std::string& data) {

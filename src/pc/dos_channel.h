@@ -41,6 +41,8 @@ class DosChannel {
     return Refill(at);
   }
   int Refill(std::int64_t at);
+  // A request larger than the buffer goes to the host in one read.
+  int ReadBytesDirect(int count, std::string& bytes);
   // Learns the file's length again; false on a host error.
   bool RefreshLength();
 

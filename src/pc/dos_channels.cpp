@@ -66,20 +66,21 @@ int DosFileSystem::OpenChannel(int channel, const std::string& name, ChannelMode
     case ChannelMode::Output:
     case ChannelMode::Append:
       if (readOnly) return channel_error::kPathFileAccessError;
-      flags = O_WRONLY | O_CREAT | (mode == ChannelMode::Output ? O_TRUNC : 0);
+      flags = O_WRONLY | (mode == ChannelMode::Output ? O_TRUNC : 0);
       break;
     case ChannelMode::Binary:
       // A protected file is still read byte by byte (map pictures may be
       // installed read-only); only writing it is refused.
       writable = !readOnly;
-      flags = writable ? (O_RDWR | O_CREAT) : O_RDONLY;
+      flags = writable ? O_RDWR : O_RDONLY;
       break;
   }
   if (creates && !CanCreateOnHost(lookup.dosName)) return channel_error::kBadFileName;
   if (!creates && OpenElsewhere(lookup.hostPath, writable)) return channel_error::kFileAlreadyOpen;
 
   HostFile file;
-  if (int error = file.Open(lookup.hostPath, flags)) return ChannelErrorOf(error);
+  int error = creates ? CreateHostFile(lookup, flags & ~O_TRUNC, file) : file.Open(lookup.hostPath, flags);
+  if (error != 0) return ChannelErrorOf(error);
   std::int64_t position = 0;
   if (mode == ChannelMode::Append) {
     position = file.Length();

@@ -56,21 +56,22 @@ void DosFileSystem::AddVirtualFile(const std::string& name, std::uint8_t attribu
   virtualFiles_.push_back(DosDirEntry{dosName, shown, 0});
 }
 
-int DosFileSystem::ListFolder(const std::string& hostFolder, bool isTop, std::vector<HostEntry>& entries) const {
-  int error = ListHostFolder(hostFolder, entries);
-  if (error != 0 || !isTop || virtualFiles_.empty()) return error;
+int DosFileSystem::ListFolder(const std::string& hostFolder, bool isTop,
+                              std::shared_ptr<const HostFolderListing>& listing,
+                              std::vector<HostEntry>& virtualEntries) const {
+  virtualEntries.clear();
+  int error = listings_.List(hostFolder, listing);
+  if (error != 0 || !isTop) return error;
   for (const DosDirEntry& file : virtualFiles_) {
-    bool shadowed = std::any_of(entries.begin(), entries.end(),
-                                [&](const HostEntry& entry) { return entry.dosName == file.name; });
-    if (shadowed) continue;
+    if (listing->Find(file.name)) continue;  // a host file of that name wins
     HostEntry entry;
     entry.hostName = file.name;
     entry.dosName = file.name;
     entry.attributes = file.attributes;
     entry.isVirtual = true;
-    entries.push_back(entry);
+    virtualEntries.push_back(entry);
   }
-  std::sort(entries.begin(), entries.end(),
+  std::sort(virtualEntries.begin(), virtualEntries.end(),
             [](const HostEntry& a, const HostEntry& b) { return a.hostName < b.hostName; });
   return 0;
 }
@@ -78,14 +79,13 @@ int DosFileSystem::ListFolder(const std::string& hostFolder, bool isTop, std::ve
 DosFileSystem::LookupStatus DosFileSystem::FindFolder(const std::vector<std::string>& folders,
                                                        std::string& hostFolder) const {
   hostFolder = hostRoot_;
-  std::vector<HostEntry> entries;
+  std::shared_ptr<const HostFolderListing> listing;
   for (const std::string& folder : folders) {
     std::string dosName;
     if (!NormalizeDosName(folder, dosName)) return LookupStatus::kNoPath;
-    if (ListHostFolder(hostFolder, entries) != 0) return LookupStatus::kNoPath;
-    auto found = std::find_if(entries.begin(), entries.end(),
-                              [&](const HostEntry& entry) { return entry.dosName == dosName; });
-    if (found == entries.end() || !found->isDirectory) return LookupStatus::kNoPath;
+    if (listings_.List(hostFolder, listing) != 0) return LookupStatus::kNoPath;
+    const HostEntry* found = listing->Find(dosName);
+    if (found == nullptr || !found->isDirectory) return LookupStatus::kNoPath;
     hostFolder += "/" + found->hostName;
   }
   return LookupStatus::kFound;
@@ -98,15 +98,26 @@ DosFileSystem::LookupStatus DosFileSystem::Resolve(const std::string& dosName, L
   if (split == DosPathStatus::kNoSuchDrive) return LookupStatus::kNoPath;
   if (split != DosPathStatus::kOk) return LookupStatus::kBadName;
   if (!NormalizeDosName(path.last, lookup.dosName)) return LookupStatus::kBadName;
-  std::string hostFolder;
+  std::string& hostFolder = lookup.hostFolder;
   if (FindFolder(path.folders, hostFolder) != LookupStatus::kFound) return LookupStatus::kNoPath;
-  std::vector<HostEntry> entries;
-  if (ListFolder(hostFolder, path.folders.empty(), entries) != 0) return LookupStatus::kNoPath;
-  for (const HostEntry& entry : entries) {
-    if (entry.dosName != lookup.dosName) continue;
-    lookup.entry = entry;
-    lookup.hostPath = hostFolder + "/" + entry.hostName;
-    return LookupStatus::kFound;
+  std::shared_ptr<const HostFolderListing> listing;
+  std::vector<HostEntry> virtualEntries;
+  if (ListFolder(hostFolder, path.folders.empty(), listing, virtualEntries) != 0) return LookupStatus::kNoPath;
+  if (const HostEntry* entry = listing->Find(lookup.dosName)) {
+    // Kind, size and protection as they are now, not as the folder was listed.
+    lookup.entry = *entry;
+    if (DescribeHostEntry(hostFolder, entry->hostName, lookup.entry)) {
+      lookup.hostPath = hostFolder + "/" + entry->hostName;
+      return LookupStatus::kFound;
+    }
+    lookup.entry = HostEntry();
+  } else {
+    for (const HostEntry& entry : virtualEntries) {
+      if (entry.dosName != lookup.dosName) continue;
+      lookup.entry = entry;
+      lookup.hostPath = hostFolder + "/" + entry.hostName;
+      return LookupStatus::kFound;
+    }
   }
   lookup.hostPath = hostFolder + "/" + lookup.dosName;
   return LookupStatus::kMissing;
@@ -120,12 +131,25 @@ int DosFileSystem::FindFirst(const std::string& pattern, std::uint8_t attributeM
   if (!MakeFcbPattern(path.last, wanted)) return dos_error::kPathNotFound;
   std::string hostFolder;
   if (FindFolder(path.folders, hostFolder) != LookupStatus::kFound) return dos_error::kPathNotFound;
-  std::vector<HostEntry> entries;
-  if (ListFolder(hostFolder, path.folders.empty(), entries) != 0) return dos_error::kPathNotFound;
-  for (const HostEntry& entry : entries) {
-    if (AttributesAllowed(entry.attributes, attributeMask) && FcbMatches(wanted, FcbNameOf(entry.dosName))) {
-      search.matches.push_back(DirEntryOf(entry));
+  std::shared_ptr<const HostFolderListing> listing;
+  std::vector<HostEntry> virtualEntries;
+  if (ListFolder(hostFolder, path.folders.empty(), listing, virtualEntries) != 0) return dos_error::kPathNotFound;
+  // The host's entries in the order of their names, the virtual ones merged in.
+  auto nextVirtual = virtualEntries.begin();
+  auto take = [&](const HostEntry& entry) {
+    if (AttributesAllowed(entry.attributes, attributeMask)) search.matches.push_back(DirEntryOf(entry));
+  };
+  for (const HostEntry* listed : listing->Candidates(wanted)) {
+    if (!FcbMatches(wanted, FcbNameOf(listed->dosName))) continue;
+    for (; nextVirtual != virtualEntries.end() && nextVirtual->hostName < listed->hostName; ++nextVirtual) {
+      if (FcbMatches(wanted, FcbNameOf(nextVirtual->dosName))) take(*nextVirtual);
     }
+    // Size and attributes as they are now, not as the folder was listed.
+    HostEntry entry = *listed;
+    if (DescribeHostEntry(hostFolder, listed->hostName, entry)) take(entry);
+  }
+  for (; nextVirtual != virtualEntries.end(); ++nextVirtual) {
+    if (FcbMatches(wanted, FcbNameOf(nextVirtual->dosName))) take(*nextVirtual);
   }
   if (search.matches.empty()) return dos_error::kFileNotFound;
   search.current = search.matches[0];
@@ -159,6 +183,20 @@ int DosFileSystem::OpenHostHandle(HostFile file, bool canRead, bool canWrite, in
     return 0;
   }
   return dos_error::kTooManyOpenFiles;
+}
+
+int DosFileSystem::CreateHostFile(const Lookup& lookup, int flags, HostFile& file) const {
+  // A built-in program's entry has its DOS name as its host name.
+  return file.CreateNew(lookup.hostFolder, lookup.dosName, flags, hostRoot_);
+}
+
+bool DosFileSystem::NameTaken(const std::string& dosName) const {
+  Lookup lookup;
+  switch (Resolve(dosName, lookup)) {
+    case LookupStatus::kFound: return !lookup.entry.isVirtual;
+    case LookupStatus::kMissing: return HostFolderHolds(lookup.hostFolder, lookup.dosName);
+    default: return false;
+  }
 }
 
 int DosFileSystem::OpenHandle(const std::string& name, int mode, int& handle) {
@@ -195,7 +233,9 @@ int DosFileSystem::CreateHandle(const std::string& name, int& handle) {
   }
   if (status == LookupStatus::kMissing && !CanCreateOnHost(lookup.dosName)) return dos_error::kPathNotFound;
   HostFile file;
-  if (int error = file.Open(lookup.hostPath, O_RDWR | O_CREAT | O_TRUNC)) return DosErrorOf(error);
+  bool creates = status == LookupStatus::kMissing || lookup.entry.isVirtual;
+  int error = creates ? CreateHostFile(lookup, O_RDWR, file) : file.Open(lookup.hostPath, O_RDWR | O_TRUNC);
+  if (error != 0) return DosErrorOf(error);
   return OpenHostHandle(std::move(file), true, true, handle);
 }
 

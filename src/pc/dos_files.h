@@ -7,6 +7,7 @@
 
 #include "pc/dos_codes.h"
 #include "pc/dos_host_io.h"
+#include "pc/host_folder_listings.h"
 
 namespace pc {
 
@@ -103,10 +104,19 @@ class DosFileSystem {
   // it names a built-in program.
   std::string HostPathOf(const std::string& dosName) const;
 
+  // Whether anything at all goes by that name in its folder: a file or a
+  // folder DOS sees, or something it does not show (a dangling link, a
+  // device). A new file can be made under a name only when this is false.
+  bool NameTaken(const std::string& dosName) const;
+
+  // How many times a host folder was read since the start.
+  std::uint64_t foldersRead() const { return listings_.foldersRead(); }
+
  private:
   enum class LookupStatus { kFound, kMissing, kBadName, kNoPath };
   struct Lookup {
     std::string hostPath;   // the entry, or where a new file of that name goes
+    std::string hostFolder;  // the folder it is in
     std::string dosName;    // the final component in DOS form
     HostEntry entry;        // valid when found
     bool isVirtual = false;
@@ -118,18 +128,23 @@ class DosFileSystem {
     std::int64_t position = 0;  // bytes from the start
   };
 
-  // Lists one folder with the top folder's virtual files merged in.
-  int ListFolder(const std::string& hostFolder, bool isTop, std::vector<HostEntry>& entries) const;
+  // One folder's listing and, in the top folder, the virtual files no host
+  // file shadows (in the order of their names); 0 or errno.
+  int ListFolder(const std::string& hostFolder, bool isTop, std::shared_ptr<const HostFolderListing>& listing,
+                 std::vector<HostEntry>& virtualEntries) const;
   // Walks the folders of a path; kNoPath when one is missing or refused.
   LookupStatus FindFolder(const std::vector<std::string>& folders, std::string& hostFolder) const;
   LookupStatus Resolve(const std::string& dosName, Lookup& lookup) const;
   int OpenHostHandle(HostFile file, bool canRead, bool canWrite, int& handle);
+  // A new file for a name that has none (see HostFile::CreateNew); 0 or errno.
+  int CreateHostFile(const Lookup& lookup, int flags, HostFile& file) const;
   HandleState* HandleAt(int handle);
   DosChannel* ChannelAt(int channel) const;
   bool OpenElsewhere(const std::string& hostPath, bool writing) const;
 
   std::string hostRoot_;
   std::vector<DosDirEntry> virtualFiles_;
+  mutable HostFolderListings listings_;
   std::array<std::unique_ptr<HandleState>, kHandleCount> handles_;
   std::array<std::unique_ptr<DosChannel>, kLastChannel + 1> channels_;
 };

@@ -57,6 +57,64 @@ int HostFile::Open(const std::string& hostPath, int flags) {
   return 0;
 }
 
+namespace {
+
+// Whether the folder open at `folder` is `inside` or lies below it, by the
+// folders' identities from `folder` up to the top ("..", unlike a path, cannot
+// be bent by a link). Takes over `folder`.
+bool FolderLiesWithin(int folder, const struct stat& inside) {
+  // Deeper than any folder tree a link could make: give up rather than loop.
+  constexpr int kDeepest = 4096;
+  bool within = false;
+  for (int depth = 0; depth < kDeepest && folder >= 0; ++depth) {
+    struct stat here {};
+    if (::fstat(folder, &here) != 0) break;
+    if (here.st_dev == inside.st_dev && here.st_ino == inside.st_ino) {
+      within = true;
+      break;
+    }
+    int parent = ::openat(folder, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat above {};
+    bool atTop = parent < 0 || ::fstat(parent, &above) != 0 ||
+                 (above.st_dev == here.st_dev && above.st_ino == here.st_ino);
+    ::close(folder);
+    folder = parent;
+    if (atTop) break;
+  }
+  if (folder >= 0) ::close(folder);
+  return within;
+}
+
+}  // namespace
+
+int HostFile::CreateNew(const std::string& hostFolder, const std::string& name, int flags,
+                        const std::string& insideFolder) {
+  Close();
+  struct stat inside {};
+  if (::stat(insideFolder.c_str(), &inside) != 0) return errno;
+  int folder = ::open(hostFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return errno;
+  // The file is made relative to the folder checked, so that swapping a link
+  // in between changes nothing.
+  int checked = ::dup(folder);
+  if (checked < 0) {
+    int error = errno;
+    ::close(folder);
+    return error;
+  }
+  if (!FolderLiesWithin(checked, inside)) {
+    ::close(folder);
+    return EACCES;
+  }
+  int fd = ::openat(folder, name.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                    0666);
+  int error = errno;
+  ::close(folder);
+  if (fd < 0) return error;
+  fd_ = fd;
+  return 0;
+}
+
 int HostFile::Close() {
   if (fd_ < 0) return 0;
   int result = ::close(fd_) == 0 ? 0 : errno;
@@ -140,7 +198,44 @@ bool HostIdentity(const std::string& hostPath, std::uint64_t& device, std::uint6
   return true;
 }
 
-int ListHostFolder(const std::string& hostFolder, std::vector<HostEntry>& entries) {
+bool DescribeHostEntry(const std::string& hostFolder, const std::string& name, HostEntry& entry) {
+  struct stat info {};
+  // Links are followed: a broken one, or one to a device or a pipe, is not a file DOS could open.
+  if (::stat((hostFolder + "/" + name).c_str(), &info) != 0) return false;
+  bool isDirectory = S_ISDIR(info.st_mode);
+  if (!isDirectory && !S_ISREG(info.st_mode)) return false;
+  entry.hostName = name;
+  entry.isDirectory = isDirectory;
+  entry.size = 0;
+  // Host conventions for what DOS keeps in attribute bits: a missing owner
+  // write bit protects a file (the bit, not access(2), so that it holds for
+  // every user, root included), a leading dot hides an entry.
+  if (isDirectory) {
+    entry.attributes = dos_attribute::kDirectory;
+  } else {
+    entry.attributes = dos_attribute::kArchive;
+    if ((info.st_mode & S_IWUSR) == 0) entry.attributes |= dos_attribute::kReadOnly;
+    entry.size = DirectorySize(std::int64_t(info.st_size));
+  }
+  if (name[0] == '.') entry.attributes |= dos_attribute::kHidden;
+  return true;
+}
+
+bool HostFolderHolds(const std::string& hostFolder, const std::string& dosName) {
+  DIR* folder = ::opendir(hostFolder.c_str());
+  if (folder == nullptr) return false;
+  bool found = false;
+  while (dirent* item = ::readdir(folder)) {
+    if (DosUpper(std::string(item->d_name)) == dosName) {
+      found = true;
+      break;
+    }
+  }
+  ::closedir(folder);
+  return found;
+}
+
+int ReadHostFolder(const std::string& hostFolder, std::vector<HostEntry>& entries) {
   entries.clear();
   DIR* folder = ::opendir(hostFolder.c_str());
   if (folder == nullptr) return errno;
@@ -150,44 +245,25 @@ int ListHostFolder(const std::string& hostFolder, std::vector<HostEntry>& entrie
     if (item == nullptr) break;
     std::string name = item->d_name;
     if (name == "." || name == "..") continue;
-    struct stat info {};
-    // Links are followed: a broken one, or one to a device or a pipe, is not a file DOS could open.
-    if (::stat((hostFolder + "/" + name).c_str(), &info) != 0) continue;
-    bool isDirectory = S_ISDIR(info.st_mode);
-    if (!isDirectory && !S_ISREG(info.st_mode)) continue;
     HostEntry entry;
-    entry.hostName = name;
-    entry.isDirectory = isDirectory;
-    // Host conventions for what DOS keeps in attribute bits: a missing owner
-    // write bit protects a file (the bit, not access(2), so that it holds for
-    // every user, root included), a leading dot hides an entry.
-    if (isDirectory) {
-      entry.attributes = dos_attribute::kDirectory;
-    } else {
-      entry.attributes = dos_attribute::kArchive;
-      if ((info.st_mode & S_IWUSR) == 0) entry.attributes |= dos_attribute::kReadOnly;
-      entry.size = DirectorySize(std::int64_t(info.st_size));
+    if (item->d_type == DT_REG || item->d_type == DT_DIR) {
+      // The kind is known without a stat(2) of each of thousands of entries;
+      // size and protection are read for the entries used.
+      entry.hostName = std::move(name);
+      entry.isDirectory = item->d_type == DT_DIR;
+      entry.attributes = entry.isDirectory ? dos_attribute::kDirectory : dos_attribute::kArchive;
+      if (entry.hostName[0] == '.') entry.attributes |= dos_attribute::kHidden;
+    } else if (item->d_type != DT_LNK && item->d_type != DT_UNKNOWN) {
+      continue;  // a device, pipe or socket
+    } else if (!DescribeHostEntry(hostFolder, name, entry)) {
+      continue;
     }
-    // Host conventions for what DOS keeps in attribute bits: a leading dot
-    // hides a file, a missing owner write bit protects it (checked on the bit,
-    // not with access(2), so that it holds for every user).
-    if (name[0] == '.') entry.attributes |= dos_attribute::kHidden;
     entries.push_back(std::move(entry));
   }
   int error = errno;
   ::closedir(folder);
-  if (error != 0) {
-    entries.clear();
-    return error;
-  }
-  std::sort(entries.begin(), entries.end(),
-            [](const HostEntry& a, const HostEntry& b) { return a.hostName < b.hostName; });
-  std::vector<std::string> hostNames;
-  hostNames.reserve(entries.size());
-  for (const HostEntry& entry : entries) hostNames.push_back(entry.hostName);
-  std::vector<std::string> dosNames = AssignDosNames(hostNames);
-  for (std::size_t i = 0; i < entries.size(); ++i) entries[i].dosName = dosNames[i];
-  return 0;
+  if (error != 0) entries.clear();
+  return error;
 }
 
 HostFailure ClassifyHostError(int errnoValue) {
@@ -203,6 +279,7 @@ HostFailure ClassifyHostError(int errnoValue) {
       return HostFailure::kTooManyFiles;
     case EACCES:
     case EPERM:
+    case EEXIST:  // a new file's name taken by something that is not a file
     case EISDIR:
     case EROFS:
     case ETXTBSY:

@@ -1,7 +1,9 @@
 #include "pc/dos_names.h"
 
-#include <cstring>
-#include <set>
+#include <iterator>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace pc {
 
@@ -26,13 +28,17 @@ bool FillPatternField(const std::string& part, char* field, std::size_t length) 
   return true;
 }
 
-// The stem of an alias: the characters DOS allows, in capitals; blanks and
-// dots are dropped, other characters become "_" (one for a run of bytes of a
-// UTF-8 character).
-std::string AliasStem(const std::string& source) {
+// Characters of the stem an alias can show: the "~N" takes at least two.
+constexpr std::size_t kAliasStemLength = kNameLength - 2;
+
+// The stem of an alias, as far as an alias shows it: the characters DOS
+// allows, in capitals; blanks and dots are dropped, other characters become
+// "_" (one for a run of bytes of a UTF-8 character).
+std::string AliasStem(std::string_view source) {
   std::string stem;
   bool inHighRun = false;
   for (char c : source) {
+    if (stem.size() == kAliasStemLength) break;
     auto code = static_cast<unsigned char>(c);
     if (code >= 0x80) {
       if (!inHighRun) stem += '_';
@@ -47,31 +53,75 @@ std::string AliasStem(const std::string& source) {
   return stem;
 }
 
-std::string MakeAlias(const std::string& hostName, const std::set<std::string>& taken) {
+// The aliases of one folder as they are handed out. Every alias of a stem and
+// extension is made from at most the stem's first kAliasStemLength characters,
+// so names that agree there try the same aliases in the same order; as the
+// taken aliases only grow, the next one to try for them is kept instead of
+// trying ~1, ~2 ... again for every name of a folder of thousands.
+struct AliasTable {
+  std::unordered_set<std::string> taken;
+  std::unordered_map<std::string, unsigned> nextNumber;  // by the alias's stem and extension
+};
+
+// The parts of a host name an alias is made from: leading dots dropped, the
+// last extension when it has 1 to 3 allowed characters (in capitals), and
+// what comes before it.
+void SplitForAlias(std::string_view hostName, std::string_view& stemSource, std::string& extension) {
   std::size_t start = hostName.find_first_not_of('.');
-  std::string name = start == std::string::npos ? std::string() : hostName.substr(start);
-  std::string extension;
-  std::string stemSource = name;
+  std::string_view name = start == std::string::npos ? std::string_view() : hostName.substr(start);
+  extension.clear();
+  stemSource = name;
   std::size_t dot = name.rfind('.');
-  if (dot != std::string::npos) {
-    std::string candidate = name.substr(dot + 1);
-    bool fits = !candidate.empty() && candidate.size() <= kExtensionLength;
-    for (char c : candidate) fits = fits && IsAsciiNameCharacter(static_cast<unsigned char>(c));
-    if (fits) {
-      extension = DosUpper(candidate);
-      stemSource = name.substr(0, dot);
-    }
-  }
+  if (dot == std::string::npos) return;
+  std::string_view candidate = name.substr(dot + 1);
+  bool fits = !candidate.empty() && candidate.size() <= kExtensionLength;
+  for (char c : candidate) fits = fits && IsAsciiNameCharacter(static_cast<unsigned char>(c));
+  if (!fits) return;
+  extension = DosUpper(std::string(candidate));
+  stemSource = name.substr(0, dot);
+}
+
+std::string MakeAlias(std::string_view hostName, AliasTable& table) {
+  std::string_view stemSource;
+  std::string extension;
+  SplitForAlias(hostName, stemSource, extension);
+  // All the texts below fit in a string's own storage: nothing is allocated
+  // but the table's entries.
   std::string stem = AliasStem(stemSource);
-  for (unsigned number = 1;; ++number) {
-    std::string suffix = "~" + std::to_string(number);
-    std::string alias = stem.substr(0, kNameLength - suffix.size()) + suffix;
-    if (!extension.empty()) alias += "." + extension;
-    if (taken.count(alias) == 0) return alias;
+  std::string key = stem;
+  key += '.';
+  key += extension;
+  unsigned& next = table.nextNumber.try_emplace(std::move(key), 1).first->second;
+  std::string alias;
+  for (unsigned number = next;; ++number) {
+    char digits[12];
+    char* first = std::end(digits);
+    for (unsigned rest = number; rest > 0 || first == std::end(digits); rest /= 10) *--first = char('0' + rest % 10);
+    *--first = '~';
+    std::size_t length = std::size_t(std::end(digits) - first);
+    alias.assign(stem, 0, kNameLength - length);
+    alias.append(first, length);
+    if (!extension.empty()) {
+      alias += '.';
+      alias += extension;
+    }
+    if (table.taken.insert(alias).second) {
+      next = number + 1;
+      return alias;
+    }
   }
 }
 
 }  // namespace
+
+std::string DosExtensionOf(std::string_view hostName) {
+  // A name that fits has its own extension, which is also what an alias of it
+  // would take.
+  std::string_view stemSource;
+  std::string extension;
+  SplitForAlias(hostName, stemSource, extension);
+  return extension;
+}
 
 char DosUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
@@ -81,9 +131,16 @@ std::string DosUpper(std::string text) {
 }
 
 bool IsDosNameCharacter(unsigned char c) {
-  if (c < 33 || c == 127) return false;
-  if (c >= 0x80) return true;
-  return std::strchr("\"*+,./:;<=>?[\\]|", c) == nullptr;
+  // A table: every name of a folder of thousands is looked at character by character.
+  static const std::array<bool, 256> allowed = [] {
+    std::array<bool, 256> table{};
+    for (int code = 33; code < 256; ++code) table[std::size_t(code)] = code != 127;
+    for (const char* refused = "\"*+,./:;<=>?[\\]|"; *refused; ++refused) {
+      table[static_cast<unsigned char>(*refused)] = false;
+    }
+    return table;
+  }();
+  return allowed[c];
 }
 
 bool NormalizeDosName(const std::string& component, std::string& normalized) {
@@ -102,7 +159,7 @@ bool NormalizeDosName(const std::string& component, std::string& normalized) {
   return true;
 }
 
-bool FitsDosName(const std::string& hostName) {
+bool FitsDosName(std::string_view hostName) {
   std::size_t dot = hostName.find('.');
   std::size_t nameLength = dot == std::string::npos ? hostName.size() : dot;
   if (nameLength == 0 || nameLength > kNameLength) return false;
@@ -185,17 +242,20 @@ bool FcbMatches(const FcbName& pattern, const FcbName& name) {
 }
 
 std::vector<std::string> AssignDosNames(const std::vector<std::string>& hostNames) {
+  return AssignDosNames(std::vector<std::string_view>(hostNames.begin(), hostNames.end()));
+}
+
+std::vector<std::string> AssignDosNames(const std::vector<std::string_view>& hostNames) {
   std::vector<std::string> dosNames(hostNames.size());
-  std::set<std::string> taken;
+  AliasTable table;
+  table.taken.reserve(hostNames.size());
   for (std::size_t i = 0; i < hostNames.size(); ++i) {
     if (!FitsDosName(hostNames[i])) continue;
-    std::string name = DosUpper(hostNames[i]);
-    if (taken.insert(name).second) dosNames[i] = name;
+    std::string name = DosUpper(std::string(hostNames[i]));
+    if (table.taken.insert(name).second) dosNames[i] = name;
   }
   for (std::size_t i = 0; i < hostNames.size(); ++i) {
-    if (!dosNames[i].empty()) continue;
-    dosNames[i] = MakeAlias(hostNames[i], taken);
-    taken.insert(dosNames[i]);
+    if (dosNames[i].empty()) dosNames[i] = MakeAlias(hostNames[i], table);
   }
   return dosNames;
 }

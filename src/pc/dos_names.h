@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // DOS file names: the 8.3 form, paths with "\", search patterns, and the short
@@ -29,7 +30,7 @@ bool NormalizeDosName(const std::string& component, std::string& normalized);
 // letter case: 1 to 8 characters, at most one "." followed by 1 to 3 more,
 // only characters DOS allows and none above code 127 (a host name is UTF-8,
 // which means nothing in the PC character set).
-bool FitsDosName(const std::string& hostName);
+bool FitsDosName(std::string_view hostName);
 
 // Whether a file of this DOS name can be made on the host and found again
 // under the same name: host names are UTF-8, so no PC characters above 127.
@@ -63,6 +64,11 @@ bool FcbMatches(const FcbName& pattern, const FcbName& name);
 // other entry of the folder has. The extension of an alias is the host name's
 // last extension when that has 1 to 3 allowed characters, else there is none,
 // so that a search for "*.INI" never finds "A.INIX".
+std::vector<std::string> AssignDosNames(const std::vector<std::string_view>& hostNames);
+// The extension of the DOS name a host name gets, an alias or its own, without
+// the other names of the folder: the names of one extension never meet those
+// of another, so a folder's names can be given one extension at a time.
+std::string DosExtensionOf(std::string_view hostName);
 std::vector<std::string> AssignDosNames(const std::vector<std::string>& hostNames);
 
 }  // namespace pc

@@ -16,7 +16,15 @@ class Clock {
   virtual bool IsVirtual() const = 0;
   // Virtual clocks jump to `when`; real clocks ignore it (the frontend sleeps instead).
   virtual void AdvanceTo(Cycles when) = 0;
+  // The local time of day at emulated time 0, in seconds since midnight: the
+  // BIOS tick counter, and with it the time of day the program reads, counts
+  // on from here.
+  virtual double TimeOfDayAtStart() const = 0;
 };
+
+// The time of day that a virtual clock starts at unless told otherwise,
+// 12:00:00, so that scripted runs repeat.
+inline constexpr double kVirtualTimeOfDayAtStart = 12 * 3600;
 
 // What the host shows and hears, and the input it collects.
 class Frontend {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <limits>
 
 #include "pc/cga.h"
@@ -17,7 +16,6 @@ namespace pc {
 namespace {
 
 Machine* current = nullptr;
-std::uint64_t machinesBuilt = 0;
 
 constexpr std::uint16_t kHandlerSegment = 0xF000;  // native routines live in the ROM area
 constexpr std::uint16_t kHandlerOffsetBase = 0x1000;
@@ -34,13 +32,12 @@ constexpr Cycles kVirtualPollCost = kCyclesPerTick / 64;
 // machine: deliver at most this many interrupts per call.
 constexpr int kMaxDeliveriesPerSync = 64;
 
+// The tick counter's value at emulated time 0: the first tick at or after the
+// clock's time of day then, so that a whole second reads back as itself.
 std::uint64_t TimeOfDayTicks(const Clock& clock) {
-  if (clock.IsVirtual()) return 786522;  // 12:00:00, so that scripted runs repeat
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
-  return std::uint64_t(seconds * kTimerInputHz / kCyclesPerTick);
+  double seconds = clock.TimeOfDayAtStart();
+  if (!(seconds >= 0)) seconds = 0;
+  return std::uint64_t(std::ceil(seconds * kTimerInputHz / kCyclesPerTick)) % bios::kTicksPerDay;
 }
 
 }  // namespace
@@ -56,7 +53,6 @@ void EndProgram(int status) {
 Machine::Machine(Clock& clock, Frontend& frontend, const std::string& rootFolder)
     : clock_(clock),
       frontend_(frontend),
-      instance_(++machinesBuilt),
       cga_(std::make_unique<Cga>(memory_)),
       pic_(std::make_unique<Pic8259>()),
       timerSpeaker_(std::make_unique<TimerSpeaker>()),
@@ -64,13 +60,13 @@ Machine::Machine(Clock& clock, Frontend& frontend, const std::string& rootFolder
       dosMemory_(std::make_unique<DosMemoryArena>()),
       trace_(std::make_unique<TraceLog>()) {
   bus_.Map(Pic8259::kCommandPort, Pic8259::kMaskPort, pic_.get());
-  bus_.Map(0x40, 0x43, timerSpeaker_.get());
+  bus_.Map(TimerSpeaker::kFirstPort, TimerSpeaker::kControlPort, timerSpeaker_.get());
   bus_.Map(TimerSpeaker::kSystemControlPort, TimerSpeaker::kSystemControlPort, timerSpeaker_.get());
 
   // Every vector starts out at a routine that only returns; the hardware
   // interrupts' default routine also acknowledges the controller, as the BIOS does.
   FarPointer plainReturn = RegisterHandler([] {});
-  FarPointer acknowledge = RegisterHandler([this] { bus_.Out(Pic8259::kCommandPort, 0x20); });
+  FarPointer acknowledge = RegisterHandler([this] { bus_.Out(Pic8259::kCommandPort, Pic8259::kEndOfInterrupt); });
   for (int vector = 0; vector < kVectorCount; ++vector) {
     bool hardware = vector >= Pic8259::kVectorBase && vector < Pic8259::kVectorBase + 8;
     SetVector(vector, hardware ? acknowledge : plainReturn);
@@ -234,7 +230,7 @@ void Machine::DeliverInterrupts() {
       handlers_[std::size_t(index)]();
     } else {
       // A vector into memory we cannot run: acknowledge so the line is not stuck.
-      bus_.Out(Pic8259::kCommandPort, 0x20);
+      bus_.Out(Pic8259::kCommandPort, Pic8259::kEndOfInterrupt);
     }
     interruptsEnabled_ = true;
     inInterrupt_ = false;

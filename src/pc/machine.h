@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "pc/host_interfaces.h"
@@ -62,9 +64,15 @@ class Machine {
   TraceLog& trace() { return *trace_; }
   Clock& clock() { return clock_; }
   Frontend& frontend() { return frontend_; }
-  // Tells machines apart over the life of the process, even one built where
-  // an earlier one stood.
-  std::uint64_t instance() const { return instance_; }
+  // Data of the program that lives as long as this run of it, as a DOS
+  // program's data segment does: made (value-initialised) on first use and
+  // gone with the machine, so that every fresh start finds it new.
+  template <class T>
+  T& ProgramData() {
+    std::shared_ptr<void>& data = programData_[std::type_index(typeid(T))];
+    if (!data) data = std::make_shared<T>();
+    return *static_cast<T*>(data.get());
+  }
 
   // Brings the devices up to the present: tick counter, input, serial bytes,
   // pending interrupts. Every call of the program into the PC layer begins here.
@@ -109,6 +117,7 @@ class Machine {
 
   // Routines run when the program ends (DOS exit list), last registered first.
   void AtExit(std::function<void()> routine);
+  std::size_t ExitRoutineCount() const { return exitRoutines_.size(); }
   void RunExitRoutines();
   // What a closed window does: the program's own exit, set by the program.
   void SetCloseHandler(std::function<void()> handler) { closeHandler_ = std::move(handler); }
@@ -123,7 +132,6 @@ class Machine {
 
   Clock& clock_;
   Frontend& frontend_;
-  std::uint64_t instance_;
   Memory memory_;
   IoBus bus_;
   std::unique_ptr<Cga> cga_;
@@ -151,6 +159,7 @@ class Machine {
   std::uint64_t tickBase_ = 0;  // tick counter value at emulated time 0
   Cycles lastPresent_ = 0;
   std::vector<std::uint16_t> keyScratch_;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> programData_;
 };
 
 // The machine the program runs on. Set by the host (or a test) before the

@@ -18,25 +18,25 @@ void Pic8259::Out(std::uint16_t port, std::uint8_t value) {
     mask_ = value;
     return;
   }
-  if (value & 0x10) {  // ICW1: start of initialisation
+  if (value & kIcw1) {
     mask_ = 0;
     inService_ = 0;
-    initWordsExpected_ = (value & 0x01) ? 2 : 1;
+    initWordsExpected_ = (value & kIcw1NeedsIcw4) ? 2 : 1;
     return;
   }
-  if (value & 0x08) {  // OCW3: choose which register a read returns
-    if (value & 0x02) readInService_ = (value & 0x01) != 0;
+  if (value & kOcw3) {
+    if (value & kOcw3ReadRegister) readInService_ = (value & kOcw3ReadInService) != 0;
     return;
   }
-  // OCW2: end of interrupt, non-specific (0x20) or specific (0x60 | irq).
-  if ((value & 0xE0) == 0x20) {
+  // OCW2: end of interrupt, non-specific or for one IRQ.
+  if ((value & kOcw2CommandMask) == kEndOfInterrupt) {
     for (int irq = 0; irq < 8; ++irq) {
       if (inService_ & (1u << irq)) {
         inService_ &= std::uint8_t(~(1u << irq));
         break;
       }
     }
-  } else if ((value & 0xE0) == 0x60) {
+  } else if ((value & kOcw2CommandMask) == kSpecificEndOfInterrupt) {
     inService_ &= std::uint8_t(~(1u << (value & 7)));
   }
 }

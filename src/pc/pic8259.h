@@ -13,7 +13,21 @@ class Pic8259 : public IoDevice {
  public:
   static constexpr std::uint16_t kCommandPort = 0x20;
   static constexpr std::uint16_t kMaskPort = 0x21;
+  // The second controller of an AT (IRQ 8 to 15), which this machine leaves
+  // out: writes to its ports go nowhere.
+  static constexpr std::uint16_t kSecondCommandPort = 0xA0;
+  static constexpr std::uint16_t kSecondMaskPort = 0xA1;
   static constexpr int kVectorBase = 8;
+
+  // Command words written to the command port.
+  static constexpr std::uint8_t kIcw1 = 0x10;           // starts initialisation
+  static constexpr std::uint8_t kIcw1NeedsIcw4 = 0x01;  // a fourth word follows
+  static constexpr std::uint8_t kOcw3 = 0x08;           // selects what a read returns
+  static constexpr std::uint8_t kOcw3ReadRegister = 0x02;  // with the next bit choosing
+  static constexpr std::uint8_t kOcw3ReadInService = 0x01;  // in-service (else requests)
+  static constexpr std::uint8_t kOcw2CommandMask = 0xE0;
+  static constexpr std::uint8_t kEndOfInterrupt = 0x20;          // non-specific
+  static constexpr std::uint8_t kSpecificEndOfInterrupt = 0x60;  // with the IRQ in bits 0 to 2
 
   std::uint8_t In(std::uint16_t port) override;
   void Out(std::uint16_t port, std::uint8_t value) override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pc/bios_keys.h"
 #include "pc/dos_files.h"
 #include "pc/dos_names.h"
 
@@ -13,46 +14,35 @@ constexpr char kCtrlZ = 26;
 constexpr int kTabWidth = 8;
 constexpr int kReadChunk = 4096;  // bytes
 
-namespace key {
-constexpr int kEscape = 27;
-constexpr int kEnter = 13;
-constexpr int kSpace = ' ';
-constexpr int kHomeScan = 0x47;
-constexpr int kUpScan = 0x48;
-constexpr int kPageUpScan = 0x49;
-constexpr int kEndScan = 0x4F;
-constexpr int kDownScan = 0x50;
-constexpr int kPageDownScan = 0x51;
-}  // namespace key
 
 enum class ViewerCommand { kNone, kQuit, kNext, kPrevious, kFirst, kLast };
 
 ViewerCommand CommandOf(std::uint16_t word) {
-  int character = word & 0xFF;
-  int scan = word >> 8;
+  int character = CharacterOf(word);
+  int scan = ScanCodeOf(word);
   if (character == 0 || character == 0xE0) {
     switch (scan) {
-      case key::kPageDownScan:
-      case key::kDownScan:
+      case scan::kPageDown:
+      case scan::kDown:
         return ViewerCommand::kNext;
-      case key::kPageUpScan:
-      case key::kUpScan:
+      case scan::kPageUp:
+      case scan::kUp:
         return ViewerCommand::kPrevious;
-      case key::kHomeScan:
+      case scan::kHome:
         return ViewerCommand::kFirst;
-      case key::kEndScan:
+      case scan::kEnd:
         return ViewerCommand::kLast;
       default:
         return ViewerCommand::kNone;
     }
   }
   switch (character) {
-    case key::kEscape:
+    case CharacterOf(kKeyEscape):
     case 'Q':
     case 'q':
       return ViewerCommand::kQuit;
-    case key::kSpace:
-    case key::kEnter:
+    case ' ':
+    case CharacterOf(kKeyEnter):
       return ViewerCommand::kNext;
     case 'B':
     case 'b':

@@ -13,7 +13,7 @@ void TimerSpeaker::Out(std::uint16_t port, std::uint8_t value) {
     Notify();
   } else if (port == kControlPort) {
     // Only channel 2 with low-then-high byte access is used for sound.
-    if ((value >> 6) == 2) expectHighByte_ = false;
+    if ((value >> kControlChannelShift) == kChannel2) expectHighByte_ = false;
   } else if (port == kChannel2Port) {
     if (!expectHighByte_) {
       pendingLow_ = value;

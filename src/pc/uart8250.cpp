@@ -29,13 +29,13 @@ LineSettings Uart8250::lineSettings() const {
   LineSettings settings;
   settings.divisor = divisor() ? divisor() : 0x10000u;
   settings.baud = int(kBitClockHz / settings.divisor);
-  settings.dataBits = (lineControl_ & 0x03) + 5;
-  settings.stopBits = (lineControl_ & 0x04) ? 2 : 1;
-  if (!(lineControl_ & 0x08)) {
+  settings.dataBits = (lineControl_ & uart::kLcrWordLengthMask) + 5;
+  settings.stopBits = (lineControl_ & uart::kLcrTwoStopBits) ? 2 : 1;
+  if (!(lineControl_ & uart::kLcrParityEnable)) {
     settings.parity = 'N';
   } else {
     static constexpr char kParity[] = {'O', 'E', 'M', 'S'};  // by bits 4 (even) and 5 (stick)
-    settings.parity = kParity[(lineControl_ >> 4) & 0x03];
+    settings.parity = kParity[(lineControl_ >> uart::kLcrParityShift) & 0x03];
   }
   return settings;
 }
@@ -50,7 +50,7 @@ std::uint8_t Uart8250::In(std::uint16_t port) {
   Cycles now = clock_.Now();
   Advance(now);
   std::uint8_t value = 0xFF;
-  bool latch = (lineControl_ & kLineControlDivisorLatch) != 0;
+  bool latch = (lineControl_ & uart::kLcrDivisorLatch) != 0;
   switch (std::uint16_t(port - base_)) {
     case kData: value = latch ? divisorLow_ : ReadReceiveBuffer(); break;
     case kInterruptEnable: value = latch ? divisorHigh_ : interruptEnable_; break;
@@ -69,7 +69,7 @@ std::uint8_t Uart8250::In(std::uint16_t port) {
 void Uart8250::Out(std::uint16_t port, std::uint8_t value) {
   Cycles now = clock_.Now();
   Advance(now);
-  bool latch = (lineControl_ & kLineControlDivisorLatch) != 0;
+  bool latch = (lineControl_ & uart::kLcrDivisorLatch) != 0;
   switch (std::uint16_t(port - base_)) {
     case kData:
       if (latch) {
@@ -162,25 +162,25 @@ void Uart8250::WriteTransmitHolding(std::uint8_t value, Cycles now) {
 }
 
 void Uart8250::WriteInterruptEnable(std::uint8_t value) {
-  value &= 0x0F;
+  value &= uart::kIerBits;
   // Enabling the transmitter interrupt while the holding register is empty
   // asks for service at once.
-  if ((value & 0x02) && !(interruptEnable_ & 0x02) && !transmitHoldingFull_) transmitEmptyPending_ = true;
+  if ((value & uart::kIerTransmitEmpty) && !(interruptEnable_ & uart::kIerTransmitEmpty) && !transmitHoldingFull_) transmitEmptyPending_ = true;
   interruptEnable_ = value;
 }
 
 std::uint8_t Uart8250::PendingInterrupt() const {
   // In order of priority. No line status condition ever arises: bytes are
   // never overrun and the far end sends no breaks or framing errors.
-  if ((interruptEnable_ & 0x01) && receiveFull_) return 0x04;
-  if ((interruptEnable_ & 0x02) && transmitEmptyPending_) return 0x02;
-  if ((interruptEnable_ & 0x08) && modemDeltas_) return 0x00;
-  return 0x01;
+  if ((interruptEnable_ & uart::kIerReceivedData) && receiveFull_) return uart::kIirReceivedData;
+  if ((interruptEnable_ & uart::kIerTransmitEmpty) && transmitEmptyPending_) return uart::kIirTransmitEmpty;
+  if ((interruptEnable_ & uart::kIerModemStatus) && modemDeltas_) return uart::kIirModemStatus;
+  return uart::kIirNonePending;
 }
 
 std::uint8_t Uart8250::ReadInterruptId() {
   std::uint8_t value = PendingInterrupt();
-  if (value == 0x02) transmitEmptyPending_ = false;
+  if (value == uart::kIirTransmitEmpty) transmitEmptyPending_ = false;
   return value;
 }
 
@@ -188,48 +188,48 @@ void Uart8250::WriteLineControl(std::uint8_t value) {
   lineControl_ = value;
   // While the divisor latch is open the settings are being changed; the far
   // end hears of them once it is closed again.
-  if (!(value & kLineControlDivisorLatch)) ReportLineSettings();
+  if (!(value & uart::kLcrDivisorLatch)) ReportLineSettings();
 }
 
 void Uart8250::WriteModemControl(std::uint8_t value) {
-  value &= 0x1F;
-  std::uint8_t outputs = kModemControlDtr | kModemControlRts;
+  value &= uart::kMcrBits;
+  std::uint8_t outputs = uart::kMcrDtr | uart::kMcrRts;
   if ((value & outputs) != (modemControl_ & outputs)) {
-    backEnd_.SetModemOutputs((value & kModemControlDtr) != 0, (value & kModemControlRts) != 0);
+    backEnd_.SetModemOutputs((value & uart::kMcrDtr) != 0, (value & uart::kMcrRts) != 0);
   }
   modemControl_ = value;
 }
 
 std::uint8_t Uart8250::ReadLineStatus() const {
   std::uint8_t value = 0;
-  if (receiveFull_) value |= kLineDataReady;
-  if (!transmitHoldingFull_) value |= kLineTransmitEmpty;
-  if (!transmitHoldingFull_ && !shiftBusy_) value |= kLineShiftEmpty;
+  if (receiveFull_) value |= uart::kLsrDataReady;
+  if (!transmitHoldingFull_) value |= uart::kLsrTransmitEmpty;
+  if (!transmitHoldingFull_ && !shiftBusy_) value |= uart::kLsrShiftEmpty;
   return value;
 }
 
 std::uint8_t Uart8250::ReadModemStatus() {
   SampleModemInputs();
   std::uint8_t value = modemDeltas_;
-  if (modemInputs_.clearToSend) value |= kModemClearToSend;
-  if (modemInputs_.dataSetReady) value |= 0x20;
-  if (modemInputs_.ringIndicator) value |= 0x40;
-  if (modemInputs_.carrierDetect) value |= 0x80;
+  if (modemInputs_.clearToSend) value |= uart::kMsrCts;
+  if (modemInputs_.dataSetReady) value |= uart::kMsrDsr;
+  if (modemInputs_.ringIndicator) value |= uart::kMsrRing;
+  if (modemInputs_.carrierDetect) value |= uart::kMsrCarrier;
   modemDeltas_ = 0;
   return value;
 }
 
 void Uart8250::SampleModemInputs() {
   ModemInputs inputs = backEnd_.GetModemInputs();
-  if (inputs.clearToSend != modemInputs_.clearToSend) modemDeltas_ |= 0x01;
-  if (inputs.dataSetReady != modemInputs_.dataSetReady) modemDeltas_ |= 0x02;
-  if (modemInputs_.ringIndicator && !inputs.ringIndicator) modemDeltas_ |= 0x04;
-  if (inputs.carrierDetect != modemInputs_.carrierDetect) modemDeltas_ |= 0x08;
+  if (inputs.clearToSend != modemInputs_.clearToSend) modemDeltas_ |= uart::kMsrDeltaCts;
+  if (inputs.dataSetReady != modemInputs_.dataSetReady) modemDeltas_ |= uart::kMsrDeltaDsr;
+  if (modemInputs_.ringIndicator && !inputs.ringIndicator) modemDeltas_ |= uart::kMsrTrailingRing;
+  if (inputs.carrierDetect != modemInputs_.carrierDetect) modemDeltas_ |= uart::kMsrDeltaCarrier;
   modemInputs_ = inputs;
 }
 
 void Uart8250::UpdateInterruptLine() {
-  bool high = (modemControl_ & kModemControlOut2) && PendingInterrupt() != 0x01;
+  bool high = (modemControl_ & uart::kMcrOut2) && PendingInterrupt() != uart::kIirNonePending;
   if (high == lineHigh_) return;
   lineHigh_ = high;
   pic_.SetLine(irq_, high);

@@ -10,6 +10,60 @@ namespace pc {
 
 class Pic8259;
 
+// The bits of the 8250's registers, named once for the UART, the serial driver
+// and the tests.
+namespace uart {
+// Interrupt enable register.
+inline constexpr std::uint8_t kIerReceivedData = 0x01;
+inline constexpr std::uint8_t kIerTransmitEmpty = 0x02;
+inline constexpr std::uint8_t kIerLineStatus = 0x04;
+inline constexpr std::uint8_t kIerModemStatus = 0x08;
+inline constexpr std::uint8_t kIerBits = 0x0F;  // the upper four always read 0
+// Interrupt identification register: bit 0 clear while an interrupt is
+// pending, bits 1 and 2 its cause, highest priority first.
+inline constexpr std::uint8_t kIirNonePending = 0x01;
+inline constexpr std::uint8_t kIirCauseMask = 0x07;  // with the pending bit, as a driver compares it
+inline constexpr std::uint8_t kIirLineStatus = 0x06;
+inline constexpr std::uint8_t kIirReceivedData = 0x04;
+inline constexpr std::uint8_t kIirTransmitEmpty = 0x02;
+inline constexpr std::uint8_t kIirModemStatus = 0x00;
+// Line control register.
+inline constexpr std::uint8_t kLcrWordLengthMask = 0x03;  // data bits minus 5
+inline constexpr std::uint8_t kLcrEightDataBits = 0x03;
+inline constexpr std::uint8_t kLcrTwoStopBits = 0x04;
+inline constexpr std::uint8_t kLcrParityEnable = 0x08;
+inline constexpr std::uint8_t kLcrEvenParity = 0x10;
+inline constexpr std::uint8_t kLcrStickParity = 0x20;
+inline constexpr std::uint8_t kLcrParityShift = 4;  // even and stick as a number 0 to 3
+inline constexpr std::uint8_t kLcrBreak = 0x40;
+inline constexpr std::uint8_t kLcrDivisorLatch = 0x80;
+// Modem control register.
+inline constexpr std::uint8_t kMcrDtr = 0x01;
+inline constexpr std::uint8_t kMcrRts = 0x02;
+inline constexpr std::uint8_t kMcrOut1 = 0x04;
+inline constexpr std::uint8_t kMcrOut2 = 0x08;  // gates the interrupt line to the PIC
+inline constexpr std::uint8_t kMcrLoop = 0x10;
+inline constexpr std::uint8_t kMcrBits = 0x1F;  // the upper three always read 0
+// Line status register.
+inline constexpr std::uint8_t kLsrDataReady = 0x01;
+inline constexpr std::uint8_t kLsrOverrun = 0x02;
+inline constexpr std::uint8_t kLsrParityError = 0x04;
+inline constexpr std::uint8_t kLsrFramingError = 0x08;
+inline constexpr std::uint8_t kLsrBreak = 0x10;
+inline constexpr std::uint8_t kLsrTransmitEmpty = 0x20;  // transmit holding register empty
+inline constexpr std::uint8_t kLsrShiftEmpty = 0x40;     // nothing left to send at all
+// Modem status register: changes since the last read in bits 0 to 3, the
+// lines themselves in bits 4 to 7.
+inline constexpr std::uint8_t kMsrDeltaCts = 0x01;
+inline constexpr std::uint8_t kMsrDeltaDsr = 0x02;
+inline constexpr std::uint8_t kMsrTrailingRing = 0x04;  // the ring line fell
+inline constexpr std::uint8_t kMsrDeltaCarrier = 0x08;
+inline constexpr std::uint8_t kMsrCts = 0x10;
+inline constexpr std::uint8_t kMsrDsr = 0x20;
+inline constexpr std::uint8_t kMsrRing = 0x40;
+inline constexpr std::uint8_t kMsrCarrier = 0x80;
+}  // namespace uart
+
 // An 8250 UART at eight ports from its base address, with its far end behind a
 // SerialBackEnd. Bytes travel at the speed the divisor latch sets, ten bit
 // times each whatever the frame, in emulated time: a received byte reaches the
@@ -29,15 +83,6 @@ class Uart8250 : public IoDevice, public EventSource {
   static constexpr std::uint16_t kModemStatus = 6;
   static constexpr std::uint16_t kScratch = 7;
   static constexpr std::uint16_t kPortCount = 8;
-
-  static constexpr std::uint8_t kLineDataReady = 0x01;
-  static constexpr std::uint8_t kLineTransmitEmpty = 0x20;  // transmit holding register empty
-  static constexpr std::uint8_t kLineShiftEmpty = 0x40;     // nothing left to send at all
-  static constexpr std::uint8_t kModemClearToSend = 0x10;
-  static constexpr std::uint8_t kModemControlDtr = 0x01;
-  static constexpr std::uint8_t kModemControlRts = 0x02;
-  static constexpr std::uint8_t kModemControlOut2 = 0x08;
-  static constexpr std::uint8_t kLineControlDivisorLatch = 0x80;
 
   // The bit clock behind the divisor latch: 1.8432 MHz / 16.
   static constexpr std::uint32_t kBitClockHz = 115200;
@@ -94,7 +139,7 @@ class Uart8250 : public IoDevice, public EventSource {
   std::uint8_t divisorLow_ = 12;
   std::uint8_t divisorHigh_ = 0;
   std::uint8_t interruptEnable_ = 0;
-  std::uint8_t lineControl_ = 0x03;
+  std::uint8_t lineControl_ = uart::kLcrEightDataBits;
   std::uint8_t modemControl_ = 0;
   std::uint8_t scratch_ = 0;
 

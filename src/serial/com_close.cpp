@@ -1,5 +1,6 @@
 #include "pc/dos_memory.h"
 #include "pc/machine.h"
+#include "pc/pic8259.h"
 #include "pc/ports.h"
 #include "serial/com_driver.h"
 #include "serial/com_driver_state.h"
@@ -16,7 +17,7 @@ void ComClose() {
   driver.irqInUse[std::size_t(driver.currentSlot - 1)] = 0;
   machine.dosMemory().Free(slot.buffer);
 
-  std::uint16_t maskPort = slot.vector >= 0x10 ? 0xA1 : 0x21;
+  std::uint16_t maskPort = slot.vector >= kComSecondControllerVector ? pc::Pic8259::kSecondMaskPort : pc::Pic8259::kMaskPort;
   pc::DisableInterrupts();
   if (slot.savedMaskBit) pc::Out(maskPort, std::uint8_t(pc::In(maskPort) | slot.savedMaskBit));
   pc::Out(slot.ierPort, slot.savedIer);

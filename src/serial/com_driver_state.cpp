@@ -5,17 +5,11 @@
 #include "pc/uart8250.h"
 #include "serial/com_driver.h"
 
-namespace {
-
-ComDriver driver;
-
-}  // namespace
-
 ComDriver& ComDriverState() {
   pc::Machine& machine = pc::Current();
-  if (driver.machine != machine.instance()) {
-    driver = ComDriver{};
-    driver.machine = machine.instance();
+  ComDriver& driver = machine.ProgramData<ComDriver>();
+  if (!driver.interruptEntriesMade) {
+    driver.interruptEntriesMade = true;
     for (int slot = 1; slot <= kComSlotCount; ++slot) {
       driver.interruptEntries[std::size_t(slot - 1)] = machine.RegisterHandler([slot] { ServeComInterrupt(slot); });
     }
@@ -50,7 +44,7 @@ void LetComInterruptsIn() { pc::Current().Sync(); }
 void ReleaseComSender(ComSlot& slot) {
   if (slot.handshakeMode == 0 || !slot.receivePaused || slot.count > slot.lowMark) return;
   if (slot.handshakeMode == 1) {
-    pc::Out(slot.mcrPort, std::uint8_t(pc::In(slot.mcrPort) | pc::Uart8250::kModemControlRts));
+    pc::Out(slot.mcrPort, std::uint8_t(pc::In(slot.mcrPort) | pc::uart::kMcrRts));
   } else if (slot.handshakeMode == 2) {
     pc::Out(slot.sendPort, kXon);
   }

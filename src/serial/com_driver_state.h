@@ -11,6 +11,9 @@ inline constexpr int kComSlotCount = 4;
 inline constexpr std::uint16_t kSendTimeoutTicks = 90;  // per byte, about 4.9 s
 inline constexpr std::uint8_t kXon = 0x11;
 inline constexpr std::uint8_t kXoff = 0x13;
+// Vectors from this number up belong to the second interrupt controller (the
+// driver's own rule; its IRQs 3 and 4 never reach it).
+inline constexpr std::uint16_t kComSecondControllerVector = 0x10;
 
 struct ComDriver {
   std::array<ComSlot, kComSlotCount> slots;
@@ -22,11 +25,13 @@ struct ComDriver {
   std::uint16_t timerStart = 0;  // low 16 bits of the tick counter when the current wait began
   ComSettings lastSettings;
   int lastError = 0;
-  std::uint64_t machine = 0;  // the machine these entries belong to
+  bool interruptEntriesMade = false;
+  bool closeAllAtExit = false;  // ComCloseAll is on the exit list
 };
 
-// The driver's state; a new machine is a new run, which starts with all slots
-// closed and its own interrupt entries.
+// The driver's state, kept with the program's data on the machine: a new
+// machine is a new run, which starts with all slots closed and its own
+// interrupt entries.
 ComDriver& ComDriverState();
 ComSlot& CurrentComSlot();
 // Clears the last error and gives the current slot, or sets error 52 and gives

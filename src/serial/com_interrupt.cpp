@@ -1,15 +1,13 @@
 #include "pc/machine.h"
+#include "pc/pic8259.h"
 #include "pc/ports.h"
 #include "pc/uart8250.h"
 #include "serial/com_driver_state.h"
 
 namespace {
 
-constexpr std::uint8_t kNoInterruptPending = 0x01;
-constexpr std::uint8_t kReceivedData = 0x04;  // IIR bits 0 to 2
-constexpr std::uint8_t kEndOfInterrupt = 0x20;
-constexpr std::uint16_t kMasterCommandPort = 0x20;
-constexpr std::uint16_t kSlaveCommandPort = 0xA0;
+namespace uart = pc::uart;
+using pc::Pic8259;
 
 // One byte from the receive buffer register into the ring buffer.
 void ReceiveByte(ComSlot& slot) {
@@ -40,7 +38,7 @@ void ReceiveByte(ComSlot& slot) {
     // The handler never waits: XOFF goes out without looking at the transmitter.
     pc::Out(slot.sendPort, kXoff);
   } else if (slot.handshakeMode == 1) {
-    pc::Out(slot.mcrPort, std::uint8_t(pc::In(slot.mcrPort) & ~pc::Uart8250::kModemControlRts));
+    pc::Out(slot.mcrPort, std::uint8_t(pc::In(slot.mcrPort) & ~uart::kMcrRts));
   }
 }
 
@@ -52,13 +50,13 @@ void ServeComInterrupt(int slotNumber) {
     std::uint8_t identification = pc::In(slot.iirPort);
     // Modem status, transmitter empty and line status are never enabled;
     // should one turn up, the UART is left as it is.
-    if (!(identification & kNoInterruptPending) && (identification & 0x07) == kReceivedData) {
+    if (!(identification & uart::kIirNonePending) && (identification & uart::kIirCauseMask) == uart::kIirReceivedData) {
       // Take everything the UART holds, so that reception never waits for the program.
       do {
         ReceiveByte(slot);
-      } while (pc::In(slot.lsrPort) & pc::Uart8250::kLineDataReady);
+      } while (pc::In(slot.lsrPort) & uart::kLsrDataReady);
     }
   }
-  if (slot.vector > 0x10) pc::Out(kSlaveCommandPort, kEndOfInterrupt);
-  pc::Out(kMasterCommandPort, kEndOfInterrupt);
+  if (slot.vector > kComSecondControllerVector) pc::Out(Pic8259::kSecondCommandPort, Pic8259::kEndOfInterrupt);
+  pc::Out(Pic8259::kCommandPort, Pic8259::kEndOfInterrupt);
 }

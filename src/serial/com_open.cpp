@@ -1,6 +1,7 @@
 #include "pc/dos_memory.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
+#include "pc/pic8259.h"
 #include "pc/ports.h"
 #include "pc/uart8250.h"
 #include "serial/com_driver.h"
@@ -8,19 +9,20 @@
 
 namespace {
 
+using pc::Pic8259;
 using pc::Uart8250;
+namespace uart = pc::uart;
 
 constexpr std::uint16_t kCom3Default = 0x3E8;
 constexpr std::uint16_t kCom4Default = 0x2E8;
-constexpr std::uint16_t kMaskPort = 0x21;
-constexpr std::int32_t kBitClockHz = 115200;
+constexpr std::int32_t kBitClockHz = std::int32_t(Uart8250::kBitClockHz);
 constexpr std::int16_t kMinimumBufferBytes = 128;
 constexpr std::uint16_t kHeadroomBytes = 64;  // high mark = size - 64
 constexpr std::uint16_t kLowMarkBytes = 32;
 constexpr std::uint8_t kPresenceProbe = 0x30;
 constexpr std::uint8_t kSecondPresenceProbe = 0xCF;  // above the 7-bit text of NMEA0183
-constexpr std::uint8_t kModemControlOnOpen = 0x0B;  // DTR, RTS and OUT2
-constexpr std::uint8_t kReceiveInterruptOnly = 0x01;
+constexpr std::uint8_t kModemControlOnOpen = uart::kMcrDtr | uart::kMcrRts | uart::kMcrOut2;
+constexpr std::uint8_t kReceiveInterruptOnly = uart::kIerReceivedData;
 
 // Whether a UART answers at base. The emulated bus needs no settling time
 // between the accesses. A divisor latch that keeps what was written is the
@@ -30,8 +32,8 @@ bool UartPresent(std::uint16_t base) {
   std::uint16_t lcrPort = std::uint16_t(base + Uart8250::kLineControl);
   pc::DisableInterrupts();
   std::uint8_t savedLcr = pc::In(lcrPort);
-  const std::uint8_t latchOn = std::uint8_t(savedLcr | Uart8250::kLineControlDivisorLatch);
-  const std::uint8_t latchOff = std::uint8_t(savedLcr & ~Uart8250::kLineControlDivisorLatch);
+  const std::uint8_t latchOn = std::uint8_t(savedLcr | uart::kLcrDivisorLatch);
+  const std::uint8_t latchOff = std::uint8_t(savedLcr & ~uart::kLcrDivisorLatch);
   pc::Out(lcrPort, latchOn);
   std::uint8_t savedDivisorLow = pc::In(base);
   pc::Out(base, kPresenceProbe);
@@ -67,18 +69,18 @@ int ProgramLineSettings(const ComSlot& slot, const ComSettings& settings) {
   if (settings.dataBits < 5 || settings.dataBits > 8) return com_error::kBadArgument;
   std::uint8_t lcr = std::uint8_t(settings.dataBits - 5);
   switch (settings.parity) {
-    case 'E': lcr |= 0x18; break;
-    case 'O': lcr |= 0x08; break;
+    case 'E': lcr |= uart::kLcrParityEnable | uart::kLcrEvenParity; break;
+    case 'O': lcr |= uart::kLcrParityEnable; break;
     case 'N': break;
     default: return com_error::kBadArgument;
   }
   if (settings.stopBits == 2) {
-    lcr |= 0x04;
+    lcr |= uart::kLcrTwoStopBits;
   } else if (settings.stopBits != 1) {
     return com_error::kBadArgument;
   }
   pc::DisableInterrupts();
-  pc::Out(slot.lcrPort, std::uint8_t(lcr | Uart8250::kLineControlDivisorLatch));
+  pc::Out(slot.lcrPort, std::uint8_t(lcr | uart::kLcrDivisorLatch));
   pc::Out(slot.receivePort, std::uint8_t(divisor & 0xFF));
   pc::Out(slot.ierPort, std::uint8_t((divisor >> 8) & 0xFF));
   pc::Out(slot.lcrPort, lcr);
@@ -146,7 +148,7 @@ void ComOpen(const std::string& settings) {
   if (irq == driver.irqInUse[0] || irq == driver.irqInUse[1]) return fail(com_error::kBadFileNumber);
   driver.irqInUse[std::size_t(slotNumber - 1)] = irq;
   slot.portNumber = std::uint16_t(parsed.portNumber);
-  slot.vector = std::uint16_t(8 + irq);
+  slot.vector = std::uint16_t(Pic8259::kVectorBase + irq);
 
   if (base == 0 || !UartPresent(base)) return fail(com_error::kBadFileMode);
   SetPorts(slot, base);
@@ -183,12 +185,17 @@ void ComOpen(const std::string& settings) {
   pc::Out(slot.mcrPort, kModemControlOnOpen);
   pc::In(slot.lsrPort);
   pc::In(slot.receivePort);
-  std::uint8_t mask = pc::In(kMaskPort);
+  std::uint8_t mask = pc::In(Pic8259::kMaskPort);
   std::uint8_t bit = std::uint8_t(1u << irq);
   slot.savedMaskBit = std::uint8_t(mask & bit);
-  pc::Out(kMaskPort, std::uint8_t(mask & ~bit));
+  pc::Out(Pic8259::kMaskPort, std::uint8_t(mask & ~bit));
   pc::Out(slot.ierPort, kReceiveInterruptOnly);
   pc::EnableInterrupts();
 
-  machine.AtExit(ComCloseAll);
+  // Once per run: it closes every slot, so one entry on the exit list does,
+  // however often ports are opened.
+  if (!driver.closeAllAtExit) {
+    driver.closeAllAtExit = true;
+    machine.AtExit(ComCloseAll);
+  }
 }

@@ -6,7 +6,6 @@
 
 namespace {
 
-using pc::Uart8250;
 
 // Waits until ready() holds, handing each idle moment to the machine; false
 // once kSendTimeoutTicks have passed since start.
@@ -36,9 +35,9 @@ int ComWrite(const std::string& text) {
   if (int(text.size()) < driver.sendResumePosition) driver.sendResumePosition = 1;
   for (; driver.sendResumePosition <= int(text.size()); ++driver.sendResumePosition) {
     driver.timerStart = ComTicks();
-    bool sent = WaitUntil(driver.timerStart, [&] { return (pc::In(slot->lsrPort) & Uart8250::kLineTransmitEmpty) != 0; });
+    bool sent = WaitUntil(driver.timerStart, [&] { return (pc::In(slot->lsrPort) & pc::uart::kLsrTransmitEmpty) != 0; });
     if (sent && slot->handshakeMode == 1) {
-      sent = WaitUntil(driver.timerStart, [&] { return (pc::In(slot->msrPort) & Uart8250::kModemClearToSend) != 0; });
+      sent = WaitUntil(driver.timerStart, [&] { return (pc::In(slot->msrPort) & pc::uart::kMsrCts) != 0; });
     } else if (sent) {
       sent = WaitUntil(driver.timerStart, [&] {
         LetComInterruptsIn();
@@ -56,6 +55,6 @@ int ComWrite(const std::string& text) {
   return 1;
 }
 
-void ComSetDtr(int flag) { SetModemControlBit(flag, Uart8250::kModemControlDtr); }
+void ComSetDtr(int flag) { SetModemControlBit(flag, pc::uart::kMcrDtr); }
 
-void ComSetRts(int flag) { SetModemControlBit(flag, Uart8250::kModemControlRts); }
+void ComSetRts(int flag) { SetModemControlBit(flag, pc::uart::kMcrRts); }

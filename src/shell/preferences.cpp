@@ -7,6 +7,7 @@
 #include "pc/line_input.h"
 #include "pc/number_text.h"
 #include "pc/screen.h"
+#include "shell/display_units.h"
 #include "shell/list_picker.h"
 #include "shell/screen_routines.h"
 #include "shell/shared_state.h"
@@ -14,24 +15,6 @@
 #include "util/text_routines.h"
 
 namespace {
-
-struct UnitsRow {
-  const char* pickerText;
-  const char* altitudeUnitName;
-  const char* distanceUnitName;
-  const char* speedUnitName;
-  double altitudeFactor;
-  double distanceFactor;
-  double speedFactor;
-};
-
-// Distances are computed in kilometres, speeds arrive in knots, place
-// altitudes are held in feet: each is multiplied by its factor for display.
-const UnitsRow kUnits[] = {
-    {"METRIC UNITS [M & KM & KMH]", "METER(S)", "KILOMETER(S)", "KMH", 0.3048, 1.0, 1.8518518518518516},
-    {"STATUTE UNITS [FT & M & MPH]", "FOOT/FEET", "MILE(S)", "MPH", 1.0, 0.6214, 1.1494252873563218},
-    {"NAUTICAL UNITS [FT & NM & KT]", "FOOT/FEET", "NAUTICAL MILE(S)", "KT ", 1.0, 0.54, 1.0},
-};
 
 const char* const kSentencePolicies[] = {
     "ONLY $GPRMC",
@@ -53,8 +36,8 @@ void OfferPicker(const char* const (&texts)[N]) {
 }  // namespace
 
 void ApplyUnitsMode(int unitsMode) {
-  if (unitsMode < 1 || unitsMode > 3) return;
-  const UnitsRow& row = kUnits[unitsMode - 1];
+  if (unitsMode < 1 || unitsMode > kUnitsModeCount) return;
+  const DisplayUnits& row = UnitsOfMode(unitsMode);
   shared.unitsMode = std::int16_t(unitsMode);
   shared.altitudeUnitName = row.altitudeUnitName;
   shared.distanceUnitName = row.distanceUnitName;
@@ -111,7 +94,7 @@ void ToggleTraceOfTrip() {
 }
 
 void ChooseDisplayUnits() {
-  const char* const texts[] = {kUnits[0].pickerText, kUnits[1].pickerText, kUnits[2].pickerText};
+  const char* const texts[] = {kDisplayUnits[0].pickerText, kDisplayUnits[1].pickerText, kDisplayUnits[2].pickerText};
   OfferPicker(texts);
   if (shared.pickResult > 0) ApplyUnitsMode(shared.pickResult);
   shared.redrawMenu = -1;

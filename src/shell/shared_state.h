@@ -3,12 +3,20 @@
 #include <string>
 #include <vector>
 
-// The one record of every setting and current value of TERRIX. Start-up gives
-// each field its default; every subsystem reads and writes it directly.
+#include "shell/display_units.h"
+
+// File buffer lengths for the place databases, replay and the map index:
+// normal, and with "/L".
+inline constexpr std::int16_t kFileBufferBytes = 512;
+inline constexpr std::int16_t kLargeFileBufferBytes = 16384;
+
+// The one record of every setting and current value of TERRIX. Its member
+// defaults are the values a run starts with (start-up changes only what the
+// command line asks for); every subsystem reads and writes it directly.
 // Flags toggled by menus and keys use 0/1; state flags use -1 for yes, 0 for no.
 struct SharedState {
   // --- start-up settings ---
-  std::int16_t fileBufferSize = 512;  // bytes; 16384 with "/L"
+  std::int16_t fileBufferSize = kFileBufferBytes;  // bytes; kLargeFileBufferBytes with "/L"
   float pixelAspect = 0.41666667f;    // vertical over horizontal pixel scale of the 640x200 screen
   std::string arrowShapeErase = "C0BD1L1U2L1E2F2L1D2L1BU2P0,0";
   std::string arrowShapeDraw = "C1BD1L1U2L1E2F2L1D2L1BU2P1,1";
@@ -21,13 +29,14 @@ struct SharedState {
   std::string degreeSign = "\xf8";
 
   // --- display units ---
-  std::int16_t unitsMode = 2;  // 1 metric, 2 statute, 3 nautical
-  std::string altitudeUnitName = "FOOT/FEET";
-  std::string distanceUnitName = "MILE(S)";
-  std::string speedUnitName = "MPH";
-  double altitudeFactor = 1.0;                 // times an altitude in feet
-  double distanceFactor = 0.6214;              // times a distance in kilometres
-  double speedFactor = 1.1494252873563218;     // times a speed in knots
+  // The start-up row of the units table (display_units.h).
+  std::int16_t unitsMode = kStartUnitsMode;  // 1 metric, 2 statute, 3 nautical
+  std::string altitudeUnitName = UnitsOfMode(kStartUnitsMode).altitudeUnitName;
+  std::string distanceUnitName = UnitsOfMode(kStartUnitsMode).distanceUnitName;
+  std::string speedUnitName = UnitsOfMode(kStartUnitsMode).speedUnitName;
+  double altitudeFactor = UnitsOfMode(kStartUnitsMode).altitudeFactor;  // times an altitude in feet
+  double distanceFactor = UnitsOfMode(kStartUnitsMode).distanceFactor;  // times a distance in kilometres
+  double speedFactor = UnitsOfMode(kStartUnitsMode).speedFactor;        // times a speed in knots
 
   // --- GPS input and logging ---
   std::int16_t logSkipCount = 0;

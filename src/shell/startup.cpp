@@ -35,37 +35,18 @@ bool HasSwitch(const std::string& commandLine, const char* name) {
 }
 
 void RunTerrix(const std::string& commandLine) {
+  // Every field starts from the record's defaults, the one place that holds
+  // them; here only what the command line changes is set on top.
   shared = SharedState{};
   pc::Current().SetCloseHandler([] { ExitTerrix(); });
 
-  shared.fileBufferSize = HasSwitch(commandLine, "/L") ? 16384 : 512;
-  shared.pixelAspect = 0.41666667f;
+  if (HasSwitch(commandLine, "/L")) shared.fileBufferSize = kLargeFileBufferBytes;
   SetFieldDelimiter(',');
-  // Arrow shapes, key constants and units keep the defaults of the record.
-  shared.logSkipCount = 0;
-  shared.logSkipCounter = 0;
-  shared.gpsPort = "COM1";
-  shared.mapFileName.clear();
-  shared.calibrationFileName.clear();
-  shared.logFileName.clear();
-  shared.gridShown = 0;
-  shared.mapInverted = 0;
-  shared.pointerColour = 0;
-  shared.pointerShape = 5;
   if (HasSwitch(commandLine, "/P")) shared.pointerColour = 1;
   BuildPointerShape(shared.hotSpotColumn, shared.hotSpotRow, shared.pointerBitmap, shared.pointerShape);
-  shared.replayActive = 0;
-  shared.loggingActive = 0;
-  shared.traceShown = 0;
-  shared.traceRadius = 1;
-  shared.noteSeek = 0;
-  shared.sentencePolicy = 3;
 
   if (FileExists("LOGO.SYS")) ShowLogo();
 
-  shared.menuTop = 3;
-  shared.menuColumn = 10;
-  shared.macroActive = 0;
   if (HasSwitch(commandLine, "/N")) {
     ClearBottomRow();
   } else {

@@ -1,6 +1,7 @@
 #include <cstdint>
 
 #include "pc/ports.h"
+#include "pc/timer_speaker.h"
 #include "util/keyboard_timer.h"
 
 namespace {
@@ -22,9 +23,10 @@ constexpr std::int16_t kTuneTable[] = {
 constexpr int kTuneTableWords = int(sizeof(kTuneTable) / sizeof(kTuneTable[0]));
 constexpr std::uint32_t kTuneClockHz = 1190000;
 
-constexpr std::uint16_t kTimerControl = 0x43;
-constexpr std::uint16_t kTimerChannel2 = 0x42;
-constexpr std::uint16_t kSpeakerPort = 0x61;
+using pc::TimerSpeaker;
+constexpr std::uint16_t kTimerControl = TimerSpeaker::kControlPort;
+constexpr std::uint16_t kTimerChannel2 = TimerSpeaker::kChannel2Port;
+constexpr std::uint16_t kSpeakerPort = TimerSpeaker::kSystemControlPort;
 
 }  // namespace
 
@@ -39,11 +41,11 @@ void Chime(int n) {
     std::uint32_t frequency = std::uint16_t(kTuneTable[at + 2 + 2 * note]);
     int duration = kTuneTable[at + 3 + 2 * note];
     std::uint32_t divisor = kTuneClockHz / frequency;
-    pc::Out(kTimerControl, 0xB6);
+    pc::Out(kTimerControl, TimerSpeaker::kChannel2SquareWave);
     pc::Out(kTimerChannel2, std::uint8_t(divisor & 0xFF));
     pc::Out(kTimerChannel2, std::uint8_t(divisor >> 8));
-    pc::Out(kSpeakerPort, std::uint8_t(pc::In(kSpeakerPort) | 0x03));
+    pc::Out(kSpeakerPort, std::uint8_t(pc::In(kSpeakerPort) | TimerSpeaker::kSpeakerBits));
     WaitTicks(duration);
   }
-  pc::Out(kSpeakerPort, std::uint8_t(pc::In(kSpeakerPort) & ~0x03));
+  pc::Out(kSpeakerPort, std::uint8_t(pc::In(kSpeakerPort) & ~TimerSpeaker::kSpeakerBits));
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "gps/nmea_parser.h"
+#include "shell/preferences.h"
 #include "shell/shared_state.h"
 #include "util/text_routines.h"
 
@@ -16,26 +17,8 @@ namespace {
 // past the checksum test to the fields.
 void ApplySettings(std::uint8_t settings) {
   shared.sentencePolicy = static_cast<std::int16_t>(1 + (settings & 3));
-  switch ((settings >> 2) & 3) {
-    case 1:
-      shared.unitsMode = 1;
-      shared.speedFactor = 1.8518518518518516;
-      shared.speedUnitName = "KMH";
-      shared.altitudeUnitName = "METER(S)";
-      break;
-    case 3:
-      shared.unitsMode = 3;
-      shared.speedFactor = 1.0;
-      shared.speedUnitName = "KT ";
-      shared.altitudeUnitName = "FOOT/FEET";
-      break;
-    default:
-      shared.unitsMode = 2;
-      shared.speedFactor = 1.1494252873563218;
-      shared.speedUnitName = "MPH";
-      shared.altitudeUnitName = "FOOT/FEET";
-      break;
-  }
+  const int units = (settings >> 2) & 3;
+  ApplyUnitsMode(units == 0 ? 2 : units);
 }
 
 void AppendChecksum(std::string& line) {

@@ -12,6 +12,7 @@
 #include "host/serial_setup.h"
 #include "pc/dos_memory.h"
 #include "pc/machine.h"
+#include "pc/pic8259.h"
 #include "pc/ports.h"
 #include "serial/com_driver.h"
 #include "util/text_routines.h"
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   pc::Machine& machine = TheMachine().machine;
   pc::FarPointer irq3 = machine.GetVector(0x0B);
   pc::FarPointer irq4 = machine.GetVector(0x0C);
-  std::uint8_t mask = pc::In(0x21);
+  std::uint8_t mask = pc::In(pc::Pic8259::kMaskPort);
   std::uint16_t freeParagraphs = machine.dosMemory().LargestFree();
 
   ComSelect(1);
@@ -63,6 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ComClose();
   if (ComLastError() != 0) __builtin_trap();
   if (!(machine.GetVector(0x0B) == irq3) || !(machine.GetVector(0x0C) == irq4)) __builtin_trap();
-  if (pc::In(0x21) != mask || machine.dosMemory().LargestFree() != freeParagraphs) __builtin_trap();
+  if (pc::In(pc::Pic8259::kMaskPort) != mask || machine.dosMemory().LargestFree() != freeParagraphs) __builtin_trap();
   return 0;
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/bios_keys.h"
 #include "pc/cga.h"
 #include "pc/dos_files.h"
 #include "pc/io_bus.h"
@@ -127,10 +128,7 @@ class DataSourcesTest : public ::testing::Test {
 
   void Type(const std::string& keys) {
     for (char c : keys) {
-      std::uint16_t word = static_cast<unsigned char>(c);
-      if (c == '\x1b') word = 0x011B;
-      if (c == '\r') word = 0x1C0D;
-      machine.frontend.queuedKeys.push_back(word);
+      machine.frontend.queuedKeys.push_back(pc::KeyWordForCharacter(static_cast<unsigned char>(c)));
     }
   }
 

@@ -56,6 +56,10 @@ TEST_F(DialogsTest, RecordsToSkipAreAWholeNumberAndNeverNegative) {
 
 TEST_F(DialogsTest, LogFileNameRefusals) {
   machine.WriteFile("OLD.LOG", "x\r\n");
+  // A link to nothing is a name that exists: the log is not made where it points.
+  const std::filesystem::path target = machine.folder.parent_path() / (machine.folder.filename().string() + "-NEW");
+  std::filesystem::create_symlink(target, machine.folder / "DANG.LOG");
+  std::filesystem::create_directory(machine.folder / "DIR.LOG");
   const struct {
     const char* typed;
     Messages messages;
@@ -64,6 +68,8 @@ TEST_F(DialogsTest, LogFileNameRefusals) {
       {"TR P\r", {"WARNING: LOG FILE NOT USEABLE"}},
       {"OLD\r", {"LOG FILE EXISTS ALREADY", "WARNING: LOG FILE NOT USEABLE"}},
       {"old\r", {"LOG FILE EXISTS ALREADY", "WARNING: LOG FILE NOT USEABLE"}},
+      {"DANG\r", {"LOG FILE EXISTS ALREADY", "WARNING: LOG FILE NOT USEABLE"}},
+      {"DIR\r", {"LOG FILE EXISTS ALREADY", "WARNING: LOG FILE NOT USEABLE"}},  // a folder
   };
   for (const auto& c : cases) {
     RestartTrace();
@@ -80,9 +86,11 @@ TEST_F(DialogsTest, LogFileNameRefusals) {
     EXPECT_EQ(shared.logSkipCount, 5) << c.typed;
     EXPECT_TRUE(dos().IsOpen(2)) << c.typed;
     EXPECT_EQ(machine.ReadFile("OLD.LOG"), "x\r\n");
+    EXPECT_FALSE(std::filesystem::exists(target)) << c.typed;
     EXPECT_EQ(Row(25).find("RECORDS TO SKIP"), std::string::npos) << c.typed;
     dos().CloseChannel(2);
   }
+  std::filesystem::remove(target);  // there only if the test failed
 }
 
 TEST_F(DialogsTest, EnteringNothingChangesNothing) {
@@ -126,6 +134,19 @@ TEST_F(DialogsTest, LogThatCannotBeCreatedLeavesNoLogRunning) {
   // The channel was given up for the new file, so nothing is being logged.
   EXPECT_EQ(shared.loggingActive, 0);
   EXPECT_FALSE(dos().IsOpen(2));
+}
+
+TEST_F(DialogsTest, NoLogIsMadeInAFolderOutsideDriveC) {
+  // A link the user placed to a folder elsewhere can be read, not written into.
+  const std::filesystem::path elsewhere = machine.folder.parent_path() / (machine.folder.filename().string() + "-OUT");
+  std::filesystem::create_directory(elsewhere);
+  std::filesystem::create_directory_symlink(elsewhere, machine.folder / "OUT");
+  Type("OUT\\TRIP\r");
+  SelectLogFile();
+  EXPECT_EQ(StatusMessages(), Messages{"WARNING: LOG FILE NOT USEABLE"});
+  EXPECT_EQ(shared.loggingActive, 0);
+  EXPECT_FALSE(std::filesystem::exists(elsewhere / "TRIP.LOG"));
+  std::filesystem::remove_all(elsewhere);
 }
 
 // --- 1D ---

@@ -20,6 +20,7 @@
 #include <string>
 #include <thread>
 
+#include "support/temp_folder.h"
 #include "gps/data_sources.h"
 #include "gps/nmea_parser.h"
 #include "host/clocks.h"
@@ -39,7 +40,7 @@ using namespace std::chrono_literals;
 class PeerSession {
  public:
   explicit PeerSession(const std::string& com1)
-      : machine_(clock_, frontend_, std::filesystem::temp_directory_path().string()) {
+      : machine_(clock_, frontend_, root_.path().string()) {
     pc::SetCurrent(&machine_);
     host::SerialOptions options;
     options.backEnds[0] = com1;
@@ -56,6 +57,7 @@ class PeerSession {
  private:
   host::RealClock clock_;
   host::HeadlessFrontend frontend_;
+  testing_support::TempFolder root_{"terrix-drive-c"};  // drive C:
   pc::Machine machine_;
   std::unique_ptr<host::SerialPorts> ports_;
 };
@@ -119,9 +121,9 @@ int VerifiedLines(int wanted, int attempts, int& timeouts, int wantedTimeouts = 
 
 TEST(GpsdReceiver, VerifiedSentencesStopWhileGpsdIsGoneAndComeBack) {
   using testing_support::Gpsfake;
-  if (!std::filesystem::exists(testing_support::kGpsfake)) GTEST_SKIP() << "gpsfake is not installed";
+  REQUIRE_PEER("gpsfake");
   // A receiver that sends only $GPRMC.
-  const std::string log = std::string(TERRIX_SHARED_DIR) + "/nmea/meinberg-gps164.log";
+  const std::string log = std::string(TERRIX_TEST_DATA_DIR) + "/nmea/meinberg-gps164.log";
   const int port = testing_support::FreeLoopbackPort();
   // Five sentences a second: slower than a 4800-baud line drains them, so no
   // backlog builds up in front of the port.

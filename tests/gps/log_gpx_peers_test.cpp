@@ -14,6 +14,7 @@
 #include "gps/nmea_parser.h"
 #include "host/cp437.h"
 #include "shell/shared_state.h"
+#include "support/peers.h"
 #include "util/text_routines.h"
 
 namespace {
@@ -25,10 +26,6 @@ struct Position {
   double latitude;
   double longitude;
 };
-
-bool HasProgram(const char* name) {
-  return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 // Standard output of a shell command; status receives its exit status.
 std::string Output(const std::string& command, int& status) {
@@ -120,7 +117,7 @@ class LogPeersTest : public gps_testing::DataSourcesTest {
 
   // Checked by xmllint against the GPX 1.1 types of what log2gpx writes.
   void ExpectValidGpx(const std::string& gpx) {
-    if (!HasProgram("xmllint")) return;
+    if (!testing_support::PeerPresent("xmllint")) return;
     machine.WriteFile("OUT.GPX", gpx);
     int status = 0;
     const std::string messages = Output("xmllint --noout --schema '" TERRIX_SOURCE_DIR
@@ -131,7 +128,7 @@ class LogPeersTest : public gps_testing::DataSourcesTest {
 };
 
 TEST_F(LogPeersTest, LogWrittenWhileReceivingIsReadByGpsbabel) {
-  if (!HasProgram("gpsbabel")) GTEST_SKIP() << "gpsbabel is not installed";
+  REQUIRE_PEER("gpsbabel");
   const Track track = MakeTrack(6);
   Type("TRIP\r0\r");
   SelectLogFile();
@@ -154,7 +151,7 @@ TEST_F(LogPeersTest, LogWrittenWhileReceivingIsReadByGpsbabel) {
 }
 
 TEST_F(LogPeersTest, LogOfGgaSentencesIsReadByGpsbabelWithItsAltitudes) {
-  if (!HasProgram("gpsbabel")) GTEST_SKIP() << "gpsbabel is not installed";
+  REQUIRE_PEER("gpsbabel");
   const Track track = MakeTrack(4);
   shared.sentencePolicy = 2;
   Type("ALT\r0\r");
@@ -200,7 +197,7 @@ TEST_F(LogPeersTest, GpxOfALogIsWellFormedAndReadBackByGpsbabel) {
   ExpectPositions(PositionsOf(gpx, "wpt"), {track.Positions()[1]}, 2e-5);
   EXPECT_NE(gpx.find("<name>FERRY &lt;5&gt; &amp; &quot;DOCK&quot; \xC3\xBC</name>"), std::string::npos) << gpx;
 
-  if (!HasProgram("gpsbabel")) GTEST_SKIP() << "gpsbabel is not installed";
+  REQUIRE_PEER("gpsbabel");
   machine.WriteFile("TRIP.GPX", gpx);
   int status = 0;
   const std::string back = Output("gpsbabel -i gpx -f '" + HostPath("TRIP.GPX") + "' -o gpx -F - 2>/dev/null", status);

@@ -475,7 +475,7 @@ TEST_F(NmeaParserTest, AReusedFixIsOverwrittenCompletely) {
 
 // Every line of the receivers' recordings ends in one of the five results.
 TEST_F(NmeaParserTest, RecordedStreamsOfRealReceivers) {
-  const std::filesystem::path folder = std::filesystem::path(TERRIX_SHARED_DIR) / "nmea";
+  const std::filesystem::path folder = std::filesystem::path(TERRIX_TEST_DATA_DIR) / "nmea";
   ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
   std::vector<std::filesystem::path> logs;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {

@@ -53,7 +53,7 @@ int Verified(const std::vector<std::string>& lines) {
 
 TEST_F(RecordedReceiverTest, EveryLineArrivesWholeAtFortyEightHundredBaud) {
   int logsSent = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(std::string(TERRIX_SHARED_DIR) + "/nmea")) {
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(TERRIX_TEST_DATA_DIR) + "/nmea")) {
     if (entry.path().extension() != ".log") continue;
     std::vector<std::string> sent = TextLines(entry.path());
     if (sent.empty()) continue;

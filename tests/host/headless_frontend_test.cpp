@@ -1,3 +1,5 @@
+#include "support/temp_folder.h"
+#include "pc/bios_keys.h"
 #include "host/headless_frontend.h"
 
 #include <gtest/gtest.h>
@@ -78,12 +80,12 @@ TEST_F(SpeakerFixture, ANoteStillSoundingLastsUntilNowAndSurvivesClearing) {
 
 TEST(HeadlessFrontendTest, KeysAndCloseArriveInOrderAndOnce) {
   HeadlessFrontend frontend;
-  frontend.QueueKey(0x1E61);
-  frontend.QueueKey(0x4800);
+  frontend.QueueKey(pc::KeyWordForCharacter('a'));
+  frontend.QueueKey(pc::kKeyUp);
   std::vector<std::uint16_t> keys = {0xDEAD};
   bool close = true;
   frontend.PollInput(keys, close);
-  EXPECT_EQ(keys, (std::vector<std::uint16_t>{0x1E61, 0x4800}));
+  EXPECT_EQ(keys, (std::vector<std::uint16_t>{pc::KeyWordForCharacter('a'), pc::kKeyUp}));
   EXPECT_FALSE(close);
   frontend.RequestClose();
   frontend.PollInput(keys, close);
@@ -102,14 +104,14 @@ TEST(HeadlessFrontendTest, WaitEndsForKeysAndWakesFromOtherThreads) {
 
   std::thread typist([&frontend] {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    frontend.QueueKey(0x011B);
+    frontend.QueueKey(pc::kKeyEscape);
   });
   frontend.WaitForInput(kLongWait);
   typist.join();
   std::vector<std::uint16_t> keys;
   bool close = false;
   frontend.PollInput(keys, close);
-  EXPECT_EQ(keys, std::vector<std::uint16_t>{0x011B});
+  EXPECT_EQ(keys, std::vector<std::uint16_t>{pc::kKeyEscape});
 
   std::thread waker([&frontend] {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -123,9 +125,8 @@ TEST(HeadlessFrontendTest, WaitEndsForKeysAndWakesFromOtherThreads) {
 TEST(HeadlessFrontendTest, KeepsTheLastFrameAndSavesIt) {
   HeadlessFrontend frontend;
   EXPECT_TRUE(frontend.LastFrame().empty());
-  std::string path = (std::filesystem::temp_directory_path() /
-                      ("terrix-frame-" + std::to_string(::getpid()) + ".png"))
-                         .string();
+  testing_support::TempFolder folder{"terrix-frame"};
+  std::string path = folder.Path("frame.png");
   EXPECT_FALSE(frontend.SaveFramePng(path));
   std::vector<std::uint8_t> frame(pc::kScreenWidth * pc::kScreenHeight, 0);
   frontend.Present(frame);
@@ -138,7 +139,6 @@ TEST(HeadlessFrontendTest, KeepsTheLastFrameAndSavesIt) {
   int width = 0;
   int height = 0;
   ASSERT_TRUE(ReadPng(path, read, width, height));
-  std::filesystem::remove(path);
   EXPECT_EQ(width, pc::kScreenWidth);
   EXPECT_EQ(height, pc::kScreenHeight);
   EXPECT_EQ(read, frame);

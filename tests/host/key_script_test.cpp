@@ -22,8 +22,9 @@ TEST(KeyScript, EscapesBecomeTheKeysAPcKeyboardGives) {
   } cases[] = {
       {"4a", {0x0534, 0x1E61}},
       {"\\r\\e\\b", {0x1C0D, 0x011B, 0x0E08}},
-      {"\\\\", {0x005C}},
-      {"\\x3C\\xf8", {0x003C, 0x00F8}},
+      {"\\\\", {0x2B5C}},
+      {"\\x3C\\xf8", {0x333C, 0x00F8}},  // "<" on the key of ","
+      {"+", {0x0D2B}},
       {"\\0H\\0K", {0x4800, 0x4B00}},
       {"1\n\r\nD", {0x0231, 0x2044}},  // line breaks type nothing
       {" ", {0x3920}},

@@ -1,3 +1,4 @@
+#include "support/temp_folder.h"
 #include "host/png_image.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +14,9 @@ namespace {
 
 class PngTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() / ("terrix-png-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-  std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
+  std::string PathOf(const std::string& name) const { return folder_.Path(name); }
 
-  std::filesystem::path folder_;
+  testing_support::TempFolder folder_{"terrix-png"};
 };
 
 TEST_F(PngTest, WrittenPixelsReadBackUnchanged) {

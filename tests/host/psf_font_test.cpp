@@ -1,3 +1,4 @@
+#include "support/temp_folder.h"
 #include "host/psf_font.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include "host/cp437.h"
+#include "support/peers.h"
 
 namespace host {
 namespace {
@@ -164,27 +166,19 @@ TEST(PsfFontTest, RejectsWhatIsNoUsableFont) {
 
 class FontFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("terrix-font-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override {
-    std::filesystem::remove_all(folder_);
-    unsetenv("TERRIX_FONT");
-  }
-  std::filesystem::path folder_;
+  void TearDown() override { unsetenv("TERRIX_FONT"); }
+  testing_support::TempFolder folder_{"terrix-font"};
 };
 
 TEST_F(FontFileTest, ReadsCompressedAndPlainFiles) {
   std::vector<std::uint8_t> bytes = MakePsf2(8, 8, kSmallTable);
-  std::string compressed = (folder_ / "small.psf.gz").string();
+  std::string compressed = folder_.Path("small.psf.gz");
   gzFile out = gzopen(compressed.c_str(), "wb");
   ASSERT_NE(out, nullptr);
   ASSERT_EQ(gzwrite(out, bytes.data(), static_cast<unsigned>(bytes.size())),
             static_cast<int>(bytes.size()));
   gzclose(out);
-  std::string plain = (folder_ / "small.psf").string();
+  std::string plain = folder_.Path("small.psf");
   std::FILE* file = std::fopen(plain.c_str(), "wb");
   ASSERT_NE(file, nullptr);
   std::fwrite(bytes.data(), 1, bytes.size(), file);
@@ -195,7 +189,7 @@ TEST_F(FontFileTest, ReadsCompressedAndPlainFiles) {
     ASSERT_TRUE(font.has_value()) << path;
     EXPECT_EQ(RowOf(*font, 248), Marker(3));
   }
-  EXPECT_FALSE(LoadPcFont8x8((folder_ / "missing.psf.gz").string()).has_value());
+  EXPECT_FALSE(LoadPcFont8x8(folder_.Path("missing.psf.gz")).has_value());
 }
 
 TEST_F(FontFileTest, EnvironmentChoosesTheFont) {
@@ -205,7 +199,7 @@ TEST_F(FontFileTest, EnvironmentChoosesTheFont) {
 
 TEST(InstalledFontTest, DefaultFontDrawsLettersAndTheDegreeSign) {
   std::string path = FindDefaultFontPath();
-  if (path.empty()) GTEST_SKIP() << "no console font installed (console-setup-linux)";
+  if (path.empty()) TERRIX_MISSING_PEER("an 8x8 console font (console-setup-linux)");
   std::optional<PcFont8x8> font = LoadPcFont8x8(path);
   ASSERT_TRUE(font.has_value()) << path;
   auto glyph = [&font](unsigned char code) {

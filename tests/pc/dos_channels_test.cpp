@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "pc/dos_files.h"
-#include "pc/dos_test_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
-using dos_testing::TestFolder;
+using TestFolder = testing_support::TempFolder;
 using pc::ChannelMode;
 using pc::DosFileSystem;
 namespace error = pc::channel_error;
@@ -33,7 +33,7 @@ class DosChannelsTest : public ::testing::Test {
   }
 
   TestFolder folder;
-  DosFileSystem dos{folder.path};
+  DosFileSystem dos{folder.path().string()};
 };
 
 TEST_F(DosChannelsTest, LinesEndAtCrCrLfOrALoneLfWhateverTheBuffer) {
@@ -54,14 +54,14 @@ TEST_F(DosChannelsTest, LinesEndAtCrCrLfOrALoneLfWhateverTheBuffer) {
   // Small buffers put the CR of a CR LF at a buffer's end and its LF in the next.
   for (int bufferBytes : {1, 2, 3, 4, 5, 512}) {
     for (const Case& c : cases) {
-      folder.Write("T.TXT", c.bytes);
+      folder.WriteFile("T.TXT", c.bytes);
       EXPECT_EQ(Lines("T.TXT", bufferBytes), c.lines) << "buffer " << bufferBytes << ": " << testing::PrintToString(c.bytes);
     }
   }
 }
 
 TEST_F(DosChannelsTest, ReadingPastTheEndIsError62) {
-  folder.Write("T.TXT", "ONLY\r\n");
+  folder.WriteFile("T.TXT", "ONLY\r\n");
   ASSERT_EQ(dos.OpenChannel(1, "T.TXT", ChannelMode::Input, 512), 0);
   std::string line;
   EXPECT_EQ(dos.ReadLine(1, line), 0);
@@ -71,7 +71,7 @@ TEST_F(DosChannelsTest, ReadingPastTheEndIsError62) {
 }
 
 TEST_F(DosChannelsTest, OpeningRules) {
-  folder.Write("A.TXT", "a");
+  folder.WriteFile("A.TXT", "a");
   folder.MakeFolder("MAPS");
   EXPECT_EQ(dos.OpenChannel(1, "MISSING.TXT", ChannelMode::Input, 512), error::kFileNotFound);
   EXPECT_FALSE(folder.Exists("MISSING.TXT"));
@@ -84,16 +84,16 @@ TEST_F(DosChannelsTest, OpeningRules) {
   EXPECT_EQ(dos.OpenChannel(15, "A.TXT", ChannelMode::Input, 512), error::kFileAlreadyOpen);
   EXPECT_EQ(dos.OpenChannel(14, "a.txt", ChannelMode::Input, 512), 0);  // reading twice is fine
   EXPECT_EQ(dos.OpenChannel(13, "A.TXT", ChannelMode::Output, 512), error::kFileAlreadyOpen);
-  EXPECT_EQ(folder.Read("A.TXT"), "a");  // the refused output did not truncate it
+  EXPECT_EQ(folder.ReadFile("A.TXT"), "a");  // the refused output did not truncate it
   dos.CloseAllChannels();
   EXPECT_FALSE(dos.IsOpen(15));
   EXPECT_EQ(dos.CloseChannel(15), 0);
 }
 
 TEST_F(DosChannelsTest, OutputCreatesOrTruncatesAndAppendAdds) {
-  folder.Write("old.log", "OLD\r\n");
+  folder.WriteFile("old.log", "OLD\r\n");
   ASSERT_EQ(dos.OpenChannel(2, "OLD.LOG", ChannelMode::Output, 512), 0);
-  EXPECT_EQ(folder.Read("old.log"), "");
+  EXPECT_EQ(folder.ReadFile("old.log"), "");
   EXPECT_EQ(dos.WriteLine(2, "$GPRMC"), 0);
   dos.CloseChannel(2);
   ASSERT_EQ(dos.OpenChannel(2, "old.log", ChannelMode::Append, 512), 0);
@@ -101,7 +101,7 @@ TEST_F(DosChannelsTest, OutputCreatesOrTruncatesAndAppendAdds) {
   EXPECT_EQ(dos.WriteText(2, "$NOTE"), 0);
   EXPECT_EQ(dos.WriteLine(2, "HERE"), 0);
   dos.CloseChannel(2);
-  EXPECT_EQ(folder.Read("old.log"), "$GPRMC\r\n$NOTEHERE\r\n");
+  EXPECT_EQ(folder.ReadFile("old.log"), "$GPRMC\r\n$NOTEHERE\r\n");
 
   ASSERT_EQ(dos.OpenChannel(2, "trip.log", ChannelMode::Output, 512), 0);
   dos.CloseChannel(2);
@@ -111,15 +111,15 @@ TEST_F(DosChannelsTest, OutputCreatesOrTruncatesAndAppendAdds) {
 TEST_F(DosChannelsTest, EveryWriteReachesTheHostAtOnce) {
   ASSERT_EQ(dos.OpenChannel(2, "TRIP.LOG", ChannelMode::Output, 16384), 0);
   ASSERT_EQ(dos.WriteLine(2, "$GPGGA,1"), 0);
-  EXPECT_EQ(folder.Read("TRIP.LOG"), "$GPGGA,1\r\n");
+  EXPECT_EQ(folder.ReadFile("TRIP.LOG"), "$GPGGA,1\r\n");
   ASSERT_EQ(dos.WriteText(2, "$NOTE"), 0);
-  EXPECT_EQ(folder.Read("TRIP.LOG"), "$GPGGA,1\r\n$NOTE");
+  EXPECT_EQ(folder.ReadFile("TRIP.LOG"), "$GPGGA,1\r\n$NOTE");
   EXPECT_EQ(dos.ChannelLength(2), 15);
   dos.CloseChannel(2);
 }
 
 TEST_F(DosChannelsTest, BinaryAccessByPosition) {
-  folder.Write("MAP.CGA", "0123456789");
+  folder.WriteFile("MAP.CGA", "0123456789");
   ASSERT_EQ(dos.OpenChannel(1, "MAP.CGA", ChannelMode::Binary, 4), 0);
   EXPECT_EQ(dos.ChannelLength(1), 10);
   EXPECT_EQ(dos.ChannelPosition(1), 1);
@@ -142,8 +142,27 @@ TEST_F(DosChannelsTest, BinaryAccessByPosition) {
   dos.CloseChannel(1);
 }
 
+// A log replayed while it is still written grows under the open channel: the
+// bytes added are read, through the buffer and past it alike.
+TEST_F(DosChannelsTest, AFileThatGrowsWhileOpenIsReadToItsNewEnd) {
+  folder.WriteFile("TRIP.LOG", std::string(10, 'a'));
+  for (int count : {2, 8}) {
+    SCOPED_TRACE(count);
+    folder.WriteFile("TRIP.LOG", std::string(10, 'a'));
+    ASSERT_EQ(dos.OpenChannel(1, "TRIP.LOG", ChannelMode::Binary, 4), 0);
+    std::string bytes;
+    ASSERT_EQ(dos.SeekChannel(1, 7), 0);
+    ASSERT_EQ(dos.ReadBytes(1, 4, bytes), 0);
+    EXPECT_EQ(bytes, "aaaa");
+    folder.WriteFile("TRIP.LOG", std::string(10, 'a') + "bcdefghijk");
+    ASSERT_EQ(dos.ReadBytes(1, count, bytes), 0);
+    EXPECT_EQ(bytes, std::string("bcdefghijk").substr(0, std::size_t(count)));
+    dos.CloseChannel(1);
+  }
+}
+
 TEST_F(DosChannelsTest, ACtrlZIsDataInBinaryMode) {
-  folder.Write("W.DAT", std::string("AB\x1a", 3));
+  folder.WriteFile("W.DAT", std::string("AB\x1a", 3));
   ASSERT_EQ(dos.OpenChannel(1, "W.DAT", ChannelMode::Binary, 512), 0);
   std::string bytes;
   EXPECT_EQ(dos.ReadBytes(1, 3, bytes), 0);
@@ -152,7 +171,7 @@ TEST_F(DosChannelsTest, ACtrlZIsDataInBinaryMode) {
 }
 
 TEST_F(DosChannelsTest, WrongDirectionIsBadFileMode) {
-  folder.Write("A.TXT", "a\r\n");
+  folder.WriteFile("A.TXT", "a\r\n");
   ASSERT_EQ(dos.OpenChannel(1, "A.TXT", ChannelMode::Input, 512), 0);
   ASSERT_EQ(dos.OpenChannel(2, "B.TXT", ChannelMode::Output, 512), 0);
   std::string line;
@@ -175,7 +194,7 @@ TEST_F(DosChannelsTest, ChannelsThatAreNotOpen) {
 }
 
 TEST_F(DosChannelsTest, ReadOnlyFilesAreReadButNotWritten) {
-  folder.Write("MAP.CGA", "175\r\n");
+  folder.WriteFile("MAP.CGA", "175\r\n");
   folder.MakeReadOnly("MAP.CGA");
   EXPECT_EQ(dos.OpenChannel(1, "MAP.CGA", ChannelMode::Output, 512), error::kPathFileAccessError);
   EXPECT_EQ(dos.OpenChannel(1, "MAP.CGA", ChannelMode::Append, 512), error::kPathFileAccessError);
@@ -185,7 +204,7 @@ TEST_F(DosChannelsTest, ReadOnlyFilesAreReadButNotWritten) {
   EXPECT_EQ(bytes, "175");
   EXPECT_EQ(dos.WriteText(1, "9"), error::kPathFileAccessError);
   dos.CloseChannel(1);
-  EXPECT_EQ(folder.Read("MAP.CGA"), "175\r\n");
+  EXPECT_EQ(folder.ReadFile("MAP.CGA"), "175\r\n");
 }
 
 TEST_F(DosChannelsTest, BuiltInProgramCannotBeReadButWritingMakesAFile) {

@@ -1,15 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "pc/dos_files.h"
-#include "pc/dos_test_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
-using dos_testing::TestFolder;
+using TestFolder = testing_support::TempFolder;
 using pc::DosFileSystem;
 using pc::DosFind;
 
@@ -37,34 +38,34 @@ class DosFilesTest : public ::testing::Test {
   }
 
   TestFolder folder;
-  DosFileSystem dos{folder.path};
+  DosFileSystem dos{folder.path().string()};
 };
 
 TEST_F(DosFilesTest, NamesMatchHostFilesWithoutRegardToCase) {
-  folder.Write("trip.log", "abc");
-  folder.Write("Cities.Dat", "x");
+  folder.WriteFile("trip.log", "abc");
+  folder.WriteFile("Cities.Dat", "x");
   EXPECT_EQ(Found("*.*"), (std::vector<std::string>{"CITIES.DAT", "TRIP.LOG"}));
   for (const char* name : {"TRIP.LOG", "trip.LOG", "C:TRIP.LOG", "c:\\Trip.Log", "\\TRIP.LOG"}) {
     EXPECT_EQ(ReadThroughHandle(name), "abc") << name;
   }
-  EXPECT_EQ(dos.HostPathOf("TRIP.LOG"), folder.path + "/trip.log");
+  EXPECT_EQ(dos.HostPathOf("TRIP.LOG"), folder.path().string() + "/trip.log");
 }
 
 TEST_F(DosFilesTest, LongHostNamesAreListedAndOpenedUnderTheirAlias) {
-  folder.Write("longfilename.txt", "long");
-  folder.Write("longfilenames.txt", "longer");
-  folder.Write("notes.inix", "not an INI file");
+  folder.WriteFile("longfilename.txt", "long");
+  folder.WriteFile("longfilenames.txt", "longer");
+  folder.WriteFile("notes.inix", "not an INI file");
   EXPECT_EQ(Found("*.TXT"), (std::vector<std::string>{"LONGFI~1.TXT", "LONGFI~2.TXT"}));
   EXPECT_EQ(ReadThroughHandle("LONGFI~2.TXT"), "longer");
   EXPECT_EQ(ReadThroughHandle("longfi~1.txt"), "long");
   EXPECT_TRUE(Found("*.INI").empty());
-  EXPECT_EQ(dos.HostPathOf("LONGFI~1.TXT"), folder.path + "/longfilename.txt");
+  EXPECT_EQ(dos.HostPathOf("LONGFI~1.TXT"), folder.path().string() + "/longfilename.txt");
 }
 
 TEST_F(DosFilesTest, AttributeMaskDecidesWhatTheSearchShows) {
-  folder.Write("plain.txt", "12345");
-  folder.Write(".secret", "s");
-  folder.Write("ro.txt", "r");
+  folder.WriteFile("plain.txt", "12345");
+  folder.WriteFile(".secret", "s");
+  folder.WriteFile("ro.txt", "r");
   folder.MakeReadOnly("ro.txt");
   folder.MakeFolder("MAPS");
   EXPECT_EQ(Found("*.*", 0x00), (std::vector<std::string>{"PLAIN.TXT", "RO.TXT"}));
@@ -84,7 +85,7 @@ TEST_F(DosFilesTest, AttributeMaskDecidesWhatTheSearchShows) {
 }
 
 TEST_F(DosFilesTest, SearchFailuresGiveTheirDosErrors) {
-  folder.Write("A.INI", "");
+  folder.WriteFile("A.INI", "");
   DosFind search;
   EXPECT_EQ(dos.FindFirst("*.LOG", 0x27, search), pc::dos_error::kFileNotFound);
   EXPECT_EQ(dos.FindFirst("NOWHERE\\*.*", 0x27, search), pc::dos_error::kPathNotFound);
@@ -98,7 +99,7 @@ TEST_F(DosFilesTest, SearchFailuresGiveTheirDosErrors) {
 
 TEST_F(DosFilesTest, SearchesInFoldersAndOpensThere) {
   folder.MakeFolder("Maps/Alps");
-  folder.Write("Maps/Alps/north.cga", "N");
+  folder.WriteFile("Maps/Alps/north.cga", "N");
   EXPECT_EQ(Found("MAPS\\ALPS\\*.CGA"), (std::vector<std::string>{"NORTH.CGA"}));
   EXPECT_EQ(ReadThroughHandle("C:\\MAPS\\ALPS\\NORTH.CGA"), "N");
   int handle = -1;
@@ -108,7 +109,7 @@ TEST_F(DosFilesTest, SearchesInFoldersAndOpensThere) {
 
 TEST_F(DosFilesTest, NothingReachesAboveTheFolder) {
   folder.MakeFolder("inside");
-  std::string outside = folder.path + "/../terrix-outside-" + std::to_string(::getpid()) + ".txt";
+  std::string outside = folder.path().string() + "/../terrix-outside-" + std::to_string(::getpid()) + ".txt";
   std::ofstream(outside) << "secret";
   std::string outsideName = std::filesystem::path(outside).filename().string();
   int handle = -1;
@@ -131,7 +132,7 @@ TEST_F(DosFilesTest, NamesOfNoneOrMoreThan78CharactersAreRefused) {
     dosPath += "ABCDEFGH\\";
   }
   folder.MakeFolder(hostPath);
-  folder.Write(hostPath + "ABCDEFGH.TXT", "deep");
+  folder.WriteFile(hostPath + "ABCDEFGH.TXT", "deep");
   std::string name78 = "\\.\\" + dosPath + "ABCDEFGH.TXT";
   std::string name79 = ".\\.\\" + dosPath + "ABCDEFGH.TXT";  // the same file, one character longer
   ASSERT_EQ(name78.size(), 78u);
@@ -158,7 +159,7 @@ TEST_F(DosFilesTest, BuiltInProgramIsSeenButAHostFileWins) {
   EXPECT_EQ(dos.OpenHandle("READ.COM", 0, handle), pc::dos_error::kAccessDenied);
   EXPECT_EQ(dos.HostPathOf("READ.COM"), "");
 
-  folder.Write("read.com", "MZ..");
+  folder.WriteFile("read.com", "MZ..");
   ASSERT_EQ(dos.FindFirst("READ.COM", 0x27, search), 0);
   EXPECT_EQ(search.current.size, 4u);
   EXPECT_EQ(dos.FindNext(search), pc::dos_error::kNoMoreFiles);
@@ -184,25 +185,25 @@ TEST_F(DosFilesTest, HandlesReadWriteAndSeek) {
   ASSERT_EQ(dos.SeekHandle(handle, 5, 0, position), 0);
   ASSERT_EQ(dos.WriteHandle(handle, "", 0, done), 0);  // a write of nothing sets the length
   EXPECT_EQ(dos.CloseHandle(handle), 0);
-  EXPECT_EQ(folder.Read("NEW.DAT"), "HELLO");
+  EXPECT_EQ(folder.ReadFile("NEW.DAT"), "HELLO");
   EXPECT_EQ(dos.CloseHandle(handle), pc::dos_error::kInvalidHandle);
   EXPECT_EQ(dos.ReadHandle(handle, bytes, 1, done), pc::dos_error::kInvalidHandle);
 }
 
 TEST_F(DosFilesTest, CreatingAnExistingNameTruncatesThatFile) {
-  folder.Write("trip.log", "old contents");
+  folder.WriteFile("trip.log", "old contents");
   int handle = -1;
   ASSERT_EQ(dos.CreateHandle("TRIP.LOG", handle), 0);
   dos.CloseHandle(handle);
-  EXPECT_EQ(folder.Read("trip.log"), "");
+  EXPECT_EQ(folder.ReadFile("trip.log"), "");
   EXPECT_FALSE(folder.Exists("TRIP.LOG"));  // no second file beside the one the name matched
 }
 
 TEST_F(DosFilesTest, HandleRefusals) {
-  folder.Write("ro.txt", "r");
+  folder.WriteFile("ro.txt", "r");
   folder.MakeReadOnly("ro.txt");
   folder.MakeFolder("MAPS");
-  folder.Write("A.TXT", "a");
+  folder.WriteFile("A.TXT", "a");
   int handle = -1;
   EXPECT_EQ(dos.OpenHandle("RO.TXT", 1, handle), pc::dos_error::kAccessDenied);
   EXPECT_EQ(dos.OpenHandle("RO.TXT", 2, handle), pc::dos_error::kAccessDenied);
@@ -222,7 +223,7 @@ TEST_F(DosFilesTest, HandleRefusals) {
 }
 
 TEST_F(DosFilesTest, HandlesRunOutAndComeBack) {
-  folder.Write("A.TXT", "a");
+  folder.WriteFile("A.TXT", "a");
   std::vector<int> handles;
   int handle = -1;
   for (int i = 0; i < DosFileSystem::kHandleCount; ++i) {
@@ -252,12 +253,78 @@ TEST_F(DosFilesTest, HostReadErrorBecomesAnErrorNumber) {
 }
 
 TEST_F(DosFilesTest, BrokenLinksAndPipesAreNotFiles) {
-  folder.Link("gone.txt", folder.path + "/never-there");
-  ASSERT_EQ(::mkfifo((folder.path + "/pipe.txt").c_str(), 0666), 0);
+  folder.Link("gone.txt", folder.path().string() + "/never-there");
+  ASSERT_EQ(::mkfifo((folder.path().string() + "/pipe.txt").c_str(), 0666), 0);
   EXPECT_TRUE(Found("*.TXT").empty());
   int handle = -1;
   EXPECT_EQ(dos.OpenHandle("PIPE.TXT", 0, handle), pc::dos_error::kFileNotFound);
   EXPECT_EQ(dos.OpenChannel(1, "PIPE.TXT", pc::ChannelMode::Input, 512), pc::channel_error::kFileNotFound);
+}
+
+// Links the user placed are read through, but a new file is never made
+// through a link, over a name something already has, or outside the drive.
+TEST_F(DosFilesTest, NewFilesAreMadeOnlyUnderFreeNamesWithinTheDrive) {
+  TestFolder elsewhere;
+  elsewhere.WriteFile("there.txt", "read through a link");
+  folder.Link("DANG.LOG", elsewhere.path().string() + "/NEW");  // dangling
+  folder.Link("OUT", elsewhere.path().string());                // a folder outside the drive
+  folder.Link("ROOT", "/");
+  folder.MakeFolder("logs");
+  folder.Link("IN", folder.path().string() + "/logs");          // a folder of the drive, through a link
+  EXPECT_EQ(ReadThroughHandle("OUT\\THERE.TXT"), "read through a link");
+  const std::string inTmp = "/tmp/TERRIXQZ.LOG";
+  ASSERT_FALSE(std::filesystem::exists(inTmp));
+
+  struct Case {
+    const char* name;
+    bool taken;
+    std::string made;  // the host file a creation makes, empty when none may be made
+    std::string refused;  // the host file it must not make
+  };
+  const Case cases[] = {
+      {"DANG.LOG", true, "", elsewhere.path().string() + "/NEW"},
+      {"OUT\\X.LOG", false, "", elsewhere.path().string() + "/X.LOG"},
+      {"ROOT\\TMP\\TERRIXQZ.LOG", false, "", inTmp},
+      {"IN\\X.LOG", false, folder.path().string() + "/logs/X.LOG", ""},
+      {"FRESH.LOG", false, folder.path().string() + "/FRESH.LOG", ""},
+  };
+  struct Way {
+    const char* how;
+    std::function<int(DosFileSystem&, const std::string&)> create;
+    int refusal;
+  };
+  const Way ways[] = {
+      {"output channel", [](DosFileSystem& d, const std::string& n) { return d.OpenChannel(1, n, pc::ChannelMode::Output, 512); },
+       pc::channel_error::kPathFileAccessError},
+      {"append channel", [](DosFileSystem& d, const std::string& n) { return d.OpenChannel(1, n, pc::ChannelMode::Append, 512); },
+       pc::channel_error::kPathFileAccessError},
+      {"binary channel", [](DosFileSystem& d, const std::string& n) { return d.OpenChannel(1, n, pc::ChannelMode::Binary, 512); },
+       pc::channel_error::kPathFileAccessError},
+      {"handle",
+       [](DosFileSystem& d, const std::string& n) {
+         int handle = -1;
+         int result = d.CreateHandle(n, handle);
+         if (result == 0) d.CloseHandle(handle);
+         return result;
+       },
+       pc::dos_error::kAccessDenied},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(dos.NameTaken(c.name), c.taken) << c.name;
+    for (const Way& way : ways) {
+      int result = way.create(dos, c.name);
+      dos.CloseAllChannels();
+      if (c.made.empty()) {
+        EXPECT_EQ(result, way.refusal) << c.name << " by " << way.how;
+        EXPECT_FALSE(std::filesystem::exists(c.refused)) << c.name << " by " << way.how;
+      } else {
+        EXPECT_EQ(result, 0) << c.name << " by " << way.how;
+        EXPECT_TRUE(std::filesystem::exists(c.made)) << c.name << " by " << way.how;
+        std::filesystem::remove(c.made);
+      }
+    }
+  }
+  std::filesystem::remove(inTmp);  // only there should the test have failed
 }
 
 TEST(DosFileSystem, MissingRootFolderGivesFailuresOnly) {

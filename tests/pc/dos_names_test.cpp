@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "pc/dos_names.h"
 
 namespace {
@@ -141,6 +144,46 @@ TEST(AssignDosNames, NumbersPastNineShortenTheStem) {
   EXPECT_EQ(names[0], "LOGBOO~1.LOG");
   EXPECT_EQ(names[8], "LOGBOO~9.LOG");
   EXPECT_EQ(names[9], "LOGBO~10.LOG");
+}
+
+TEST(AssignDosNames, StemsThatAgreeInTheirFirstSixCharactersShareTheNumbers) {
+  // "~12" and "~1" are taken by names that fit, and other stems and extensions
+  // are interleaved: each alias is still the lowest free one.
+  std::vector<std::string> hostNames = {"RECOR~12", "RECORD~1.TXT"};
+  for (int i = 1; i <= 10000; ++i) {
+    std::string number = std::to_string(i);
+    hostNames.push_back("Recorded track " + std::string(5 - number.size(), '0') + number + ".nmea");
+    if (i % 1000 == 0) hostNames.push_back("recordings " + number + ".txt");
+    if (i == 5) hostNames.push_back("Record " + number);
+  }
+  std::vector<std::string> names = pc::AssignDosNames(hostNames);
+  ASSERT_EQ(names.size(), hostNames.size());
+  const struct {
+    const char* hostName;
+    const char* dosName;
+  } cases[] = {
+      {"RECOR~12", "RECOR~12"},
+      {"Recorded track 00001.nmea", "RECORD~1"},
+      {"Recorded track 00005.nmea", "RECORD~5"},
+      {"Record 5", "RECORD~6"},
+      {"Recorded track 00006.nmea", "RECORD~7"},
+      {"Recorded track 00009.nmea", "RECOR~10"},
+      {"Recorded track 00011.nmea", "RECOR~13"},  // ~12 is taken
+      {"Recorded track 00098.nmea", "RECO~100"},
+      {"Recorded track 00998.nmea", "REC~1000"},
+      {"Recorded track 09998.nmea", "RE~10000"},
+      {"Recorded track 10000.nmea", "RE~10002"},
+      // The ".TXT" names count on their own, behind the name that fits.
+      {"recordings 1000.txt", "RECORD~2.TXT"},
+      {"recordings 10000.txt", "RECOR~11.TXT"},
+  };
+  for (const auto& c : cases) {
+    auto at = std::find(hostNames.begin(), hostNames.end(), c.hostName);
+    ASSERT_NE(at, hostNames.end()) << c.hostName;
+    EXPECT_EQ(names[std::size_t(at - hostNames.begin())], c.dosName) << c.hostName;
+  }
+  std::set<std::string> distinct(names.begin(), names.end());
+  EXPECT_EQ(distinct.size(), names.size());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "pc/pic8259.h"
+#include "pc/timer_speaker.h"
 #include "pc/machine.h"
 #include "pc/pic8259.h"
 #include "pc/ports.h"
@@ -7,7 +9,12 @@
 
 namespace {
 
+using pc::Pic8259;
+using pc::TimerSpeaker;
 using testing_support::TestMachine;
+
+constexpr std::uint16_t kIrq4Vector = Pic8259::kVectorBase + 4;
+constexpr std::uint16_t kIrq3Vector = Pic8259::kVectorBase + 3;
 
 // A device on IRQ 4 whose line the test raises; its handler counts and
 // clears the request, then acknowledges the controller.
@@ -16,9 +23,9 @@ struct InterruptCounter {
     pc::FarPointer entry = pc.machine->RegisterHandler([this] {
       ++taken;
       this->pc.machine->pic().SetLine(4, false);
-      pc::Out(0x20, 0x20);
+      pc::Out(Pic8259::kCommandPort, Pic8259::kEndOfInterrupt);
     });
-    pc.machine->SetVector(0x0C, entry);
+    pc.machine->SetVector(kIrq4Vector, entry);
   }
   TestMachine& pc;
   int taken = 0;
@@ -30,7 +37,7 @@ TEST(Machine, InterruptWaitsForTheMaskAndTheFlag) {
   pc.machine->pic().SetLine(4, true);
   pc.machine->Sync();
   EXPECT_EQ(device.taken, 0) << "IRQ 4 starts masked";
-  pc::Out(0x21, std::uint8_t(pc::In(0x21) & ~0x10));
+  pc::Out(Pic8259::kMaskPort, std::uint8_t(pc::In(Pic8259::kMaskPort) & ~(1u << 4)));
   EXPECT_EQ(device.taken, 1);
 
   pc.machine->pic().SetLine(4, true);
@@ -45,24 +52,24 @@ TEST(Machine, InterruptInServiceBlocksUntilEndOfInterrupt) {
   TestMachine pc;
   int taken = 0;
   pc::FarPointer entry = pc.machine->RegisterHandler([&] { ++taken; });  // never acknowledges
-  pc.machine->SetVector(0x0C, entry);
-  pc::Out(0x21, 0x00);
+  pc.machine->SetVector(kIrq4Vector, entry);
+  pc::Out(Pic8259::kMaskPort, 0x00);
   pc.machine->pic().SetLine(4, true);
   pc.machine->Sync();
   pc.machine->Sync();
   EXPECT_EQ(taken, 1);
-  pc::Out(0x20, 0x20);
+  pc::Out(Pic8259::kCommandPort, Pic8259::kEndOfInterrupt);
   EXPECT_EQ(taken, 2);
 }
 
 TEST(Machine, VectorsReadBackAsWritten) {
   TestMachine pc;
-  pc::FarPointer saved = pc.machine->GetVector(0x0B);
-  pc.machine->SetVector(0x0B, pc::FarPointer{0x1234, 0x5678});
+  pc::FarPointer saved = pc.machine->GetVector(kIrq3Vector);
+  pc.machine->SetVector(kIrq3Vector, pc::FarPointer{0x1234, 0x5678});
   EXPECT_EQ(pc.machine->memory().Read16(0, 0x2C), 0x1234);
   EXPECT_EQ(pc.machine->memory().Read16(0, 0x2E), 0x5678);
-  pc.machine->SetVector(0x0B, saved);
-  EXPECT_EQ(pc.machine->GetVector(0x0B), saved);
+  pc.machine->SetVector(kIrq3Vector, saved);
+  EXPECT_EQ(pc.machine->GetVector(kIrq3Vector), saved);
 }
 
 TEST(Machine, TickCounterFollowsTheClock) {
@@ -108,16 +115,16 @@ TEST(Machine, ClosedWindowRunsTheCloseHandlerAndEnds) {
 
 TEST(TimerSpeaker, SpeakerSoundsOnlyWithGateAndDataBits) {
   TestMachine pc;
-  pc::Out(0x43, 0xB6);
-  pc::Out(0x42, 0xA6);  // 1190 = 0x04A6
-  pc::Out(0x42, 0x04);
+  pc::Out(TimerSpeaker::kControlPort, TimerSpeaker::kChannel2SquareWave);
+  pc::Out(TimerSpeaker::kChannel2Port, 0xA6);  // 1190 = 0x04A6
+  pc::Out(TimerSpeaker::kChannel2Port, 0x04);
   EXPECT_TRUE(pc.frontend.speaker.empty());
-  pc::Out(0x61, 0x01);
+  pc::Out(TimerSpeaker::kSystemControlPort, TimerSpeaker::kSpeakerGate);
   EXPECT_TRUE(pc.frontend.speaker.empty());
-  pc::Out(0x61, 0x03);
+  pc::Out(TimerSpeaker::kSystemControlPort, TimerSpeaker::kSpeakerGate | TimerSpeaker::kSpeakerData);
   ASSERT_EQ(pc.frontend.speaker.size(), 1u);
   EXPECT_NEAR(pc.frontend.speaker[0].hertz, 1193182.0 / 1190, 1e-6);
-  pc::Out(0x61, 0x00);
+  pc::Out(TimerSpeaker::kSystemControlPort, 0x00);
   EXPECT_FALSE(pc.frontend.speaker.back().on);
 }
 

@@ -6,29 +6,31 @@
 #include <string>
 #include <vector>
 
+#include "pc/bios_keys.h"
 #include "pc/cga.h"
 #include "pc/command_interpreter.h"
 #include "pc/dos_files.h"
-#include "pc/dos_test_folder.h"
+#include "support/temp_folder.h"
 #include "pc/text_viewer.h"
 #include "support/test_machine.h"
 
 namespace {
 
-using dos_testing::TestFolder;
+using TestFolder = testing_support::TempFolder;
 
-constexpr std::uint16_t kEscape = 0x011B;
-constexpr std::uint16_t kSpace = 0x3920;
-constexpr std::uint16_t kEnter = 0x1C0D;
-constexpr std::uint16_t kLetterB = 0x3062;
-constexpr std::uint16_t kLetterQ = 0x1051;
-constexpr std::uint16_t kPageDown = 0x5100;
-constexpr std::uint16_t kPageUp = 0x4900;
-constexpr std::uint16_t kCursorDown = 0x50E0;  // grey cursor block of an enhanced keyboard
-constexpr std::uint16_t kCursorUp = 0x4800;
-constexpr std::uint16_t kHome = 0x4700;
-constexpr std::uint16_t kEnd = 0x4F00;
-constexpr std::uint16_t kLetterX = 0x2D78;
+constexpr std::uint16_t kEscape = pc::kKeyEscape;
+constexpr std::uint16_t kSpace = pc::KeyWordForCharacter(' ');
+constexpr std::uint16_t kEnter = pc::kKeyEnter;
+constexpr std::uint16_t kLetterB = pc::KeyWordForCharacter('b');
+constexpr std::uint16_t kLetterQ = pc::KeyWordForCharacter('Q');
+constexpr std::uint16_t kPageDown = pc::kKeyPageDown;
+constexpr std::uint16_t kPageUp = pc::kKeyPageUp;
+// The grey cursor block of an enhanced keyboard types 0xE0 for its character.
+constexpr std::uint16_t kCursorDown = pc::KeyWord(pc::scan::kDown, 0xE0);
+constexpr std::uint16_t kCursorUp = pc::kKeyUp;
+constexpr std::uint16_t kHome = pc::kKeyHome;
+constexpr std::uint16_t kEnd = pc::kKeyEnd;
+constexpr std::uint16_t kLetterX = pc::KeyWordForCharacter('x');
 
 // A text screen that keeps its 25 rows and hands out scripted keys; when the
 // script runs dry it answers Escape, so that no test can hang.
@@ -89,10 +91,10 @@ class TextViewerTest : public ::testing::Test {
   void WriteNumberedLines(const std::string& name, int count) {
     std::string text;
     for (int i = 1; i <= count; ++i) text += "LINE " + std::to_string(i) + "\r\n";
-    folder.Write(name, text);
+    folder.WriteFile(name, text);
   }
   TestFolder folder;
-  pc::DosFileSystem dos{folder.path};
+  pc::DosFileSystem dos{folder.path().string()};
   RecordingScreen screen;
 };
 
@@ -145,7 +147,7 @@ TEST_F(TextViewerTest, LastPageShowsOnlyWhatIsLeft) {
 }
 
 TEST_F(TextViewerTest, EmptyFileIsOnePage) {
-  folder.Write("EMPTY.TXT", "");
+  folder.WriteFile("EMPTY.TXT", "");
   screen.keys = {kSpace, kEscape};
   EXPECT_EQ(pc::ViewTextFile(dos, "EMPTY.TXT", screen), 0);
   EXPECT_EQ(screen.Row(25), "EMPTY.TXT  PAGE 1/1  SPACE=NEXT  B=BACK  ESC=QUIT");

@@ -54,6 +54,32 @@ TEST_F(MainMenuRun, MenuAsDrawnAtStart) {
   ExpectScreenMatchesGolden("main-menu");
 }
 
+// What a run starts with, and what the switches change of it.
+TEST_F(MainMenuRun, StartsFromItsDefaultsChangedOnlyByTheSwitches) {
+  Run("");
+  EXPECT_EQ(shared.fileBufferSize, 512);
+  EXPECT_FLOAT_EQ(shared.pixelAspect, 0.41666667f);
+  EXPECT_EQ(shared.unitsMode, 2);
+  EXPECT_EQ(shared.altitudeUnitName, "FOOT/FEET");
+  EXPECT_EQ(shared.distanceUnitName, "MILE(S)");
+  EXPECT_EQ(shared.speedUnitName, "MPH");
+  EXPECT_EQ(shared.altitudeFactor, 1.0);
+  EXPECT_EQ(shared.distanceFactor, 0.6214);
+  EXPECT_EQ(shared.speedFactor, 1.1494252873563218);
+  EXPECT_EQ(shared.gpsPort, "COM1");
+  EXPECT_EQ(shared.pointerColour, 0);
+  EXPECT_EQ(shared.pointerShape, 5);
+  EXPECT_FALSE(shared.pointerBitmap.empty());
+  EXPECT_EQ(shared.traceRadius, 1);
+  EXPECT_EQ(shared.sentencePolicy, 3);
+  EXPECT_EQ(shared.menuTop, 3);
+  EXPECT_EQ(shared.menuColumn, 10);
+  Run("", "/l /P");
+  EXPECT_EQ(shared.fileBufferSize, 16384);
+  EXPECT_EQ(shared.pointerColour, 1);
+  EXPECT_EQ(shared.mapInverted, 0);
+}
+
 TEST_F(MainMenuRun, UnknownEntryKeyErasesTheMarkerWithoutRedrawing) {
   Run("4X");
   std::size_t marker = IndexOf("text 16 8 *");

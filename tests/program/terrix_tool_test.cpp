@@ -20,6 +20,7 @@
 #include "host/cp437.h"
 #include "shell/preferences.h"
 #include "shell/shared_state.h"
+#include "support/peers.h"
 #include "support/refusing_folder.h"
 #include "support/temp_folder.h"
 #include "util/text_routines.h"
@@ -190,7 +191,7 @@ TEST_F(TerrixTool, Log2gpxWritesATrackWithNoteWaypoints) {
   EXPECT_NE(gpx.find("<trkpt"), std::string::npos);
   EXPECT_NE(gpx.find("<wpt"), std::string::npos);
   EXPECT_NE(gpx.find("BRIDGE &amp; TOWER"), std::string::npos);
-  if (std::filesystem::exists("/usr/bin/xmllint")) {
+  if (testing_support::PeerPresent("xmllint")) {
     EXPECT_EQ(std::system(("xmllint --noout '" + Path("trip.gpx") + "' 2>/dev/null").c_str()), 0);
   }
   EXPECT_NE(Tool("log2gpx " + Path("MISSING.LOG")), 0);

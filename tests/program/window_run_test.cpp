@@ -13,6 +13,9 @@
 #include <string>
 #include <thread>
 
+#include "support/temp_folder.h"
+#include "support/peers.h"
+
 namespace {
 
 class VirtualXServer {
@@ -24,7 +27,7 @@ class VirtualXServer {
     if (pid_ == 0) {
       std::freopen("/dev/null", "w", stdout);
       std::freopen("/dev/null", "w", stderr);
-      ::execl("/usr/bin/Xvfb", "Xvfb", display_.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+      ::execlp("Xvfb", "Xvfb", display_.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
               nullptr);
       ::_exit(127);
     }
@@ -50,10 +53,10 @@ TEST(WindowRun, OpensTakesKeysAndEndsThroughExit) {
 #ifndef TERRIX_WITH_SDL
   GTEST_SKIP() << "built without the SDL window";
 #endif
-  if (!std::filesystem::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+  REQUIRE_PEER("Xvfb");
   VirtualXServer server;
-  auto folder = std::filesystem::temp_directory_path() / ("terrix-window-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
+  testing_support::TempFolder temp{"terrix-window"};
+  const std::filesystem::path& folder = temp.path();
   std::ofstream(folder / "keys.txt") << "4A\\[10]6";
   std::string command = "cd '" + folder.string() + "' && DISPLAY=" + server.display() +
                         " TERRIX_VIDEO=window TERRIX_KEYS=keys.txt TERRIX_TRACE=trace.txt timeout 60 '" +
@@ -71,7 +74,6 @@ TEST(WindowRun, OpensTakesKeysAndEndsThroughExit) {
   std::ifstream trace(folder / "trace.txt");
   std::string traced((std::istreambuf_iterator<char>(trace)), {});
   EXPECT_NE(traced.find("--> MAP WILL BE INVERTED"), std::string::npos);
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ TEST_F(ComHandshakeTest, RtsDroppedAboveTheHighMarkRaisedAtTheLowMark) {
   Feed(std::string(65, 'a'));
   RunTicks(5);
   EXPECT_FALSE(com1->requestToSend());
-  EXPECT_EQ(uart(1).modemControl(), 0x09);
+  EXPECT_EQ(uart(1).modemControl(), pc::uart::kMcrDtr | pc::uart::kMcrOut2) << "RTS dropped";
   ComRead(32);  // 33 left
   EXPECT_FALSE(com1->requestToSend());
   ComFlush();

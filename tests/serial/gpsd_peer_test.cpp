@@ -23,13 +23,14 @@
 #include "pc/machine.h"
 #include "serial/com_driver.h"
 #include "support/peers.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 TEST(GpsdPeer, SentencesFromGpsfakeArriveAsLines) {
   using testing_support::Gpsfake;
-  if (!std::filesystem::exists(testing_support::kGpsfake)) GTEST_SKIP() << "gpsfake is not installed";
-  std::string log = std::string(TERRIX_SHARED_DIR) + "/nmea/garmin-geko201.log";
+  REQUIRE_PEER("gpsfake");
+  std::string log = std::string(TERRIX_TEST_DATA_DIR) + "/nmea/garmin-geko201.log";
   std::set<std::string> recorded;
   {
     std::ifstream in(log);
@@ -44,7 +45,8 @@ TEST(GpsdPeer, SentencesFromGpsfakeArriveAsLines) {
 
   host::RealClock clock;
   host::HeadlessFrontend frontend;
-  pc::Machine machine(clock, frontend, std::filesystem::temp_directory_path().string());
+  testing_support::TempFolder root{"terrix-drive-c"};
+  pc::Machine machine(clock, frontend, root.path().string());
   pc::SetCurrent(&machine);
   {
     auto ports = host::AttachSerialPorts(machine, host::SerialOptions{});

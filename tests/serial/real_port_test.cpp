@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/temp_folder.h"
 #include "host/clocks.h"
 #include "host/headless_frontend.h"
 #include "host/serial_device.h"
@@ -32,19 +33,13 @@
 #include "pc/machine.h"
 #include "serial/com_driver.h"
 #include "support/peers.h"
+#include "support/wait_for.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 5000ms) {
-  auto until = std::chrono::steady_clock::now() + limit;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
+using testing_support::WaitFor;
 
 void WriteAll(int fd, const std::string& bytes) {
   std::size_t done = 0;
@@ -60,7 +55,7 @@ void WriteAll(int fd, const std::string& bytes) {
 
 // The sentences of a recorded receiver, each as the receiver sends it (CR LF).
 std::vector<std::string> RecordedLines(const char* file, std::size_t count) {
-  std::ifstream in(std::string(TERRIX_SHARED_DIR) + "/nmea/" + file);
+  std::ifstream in(std::string(TERRIX_TEST_DATA_DIR) + "/nmea/" + file);
   std::vector<std::string> lines;
   std::string line;
   while (lines.size() < count && std::getline(in, line)) {
@@ -73,7 +68,7 @@ std::vector<std::string> RecordedLines(const char* file, std::size_t count) {
 
 class RealPortTest : public ::testing::Test {
  protected:
-  RealPortTest() : machine(clock, frontend, std::filesystem::temp_directory_path().string()) {
+  RealPortTest() : machine(clock, frontend, root.path().string()) {
     pc::SetCurrent(&machine);
     ports = host::AttachSerialPorts(machine, host::SerialOptions{});
   }
@@ -92,6 +87,7 @@ class RealPortTest : public ::testing::Test {
 
   host::RealClock clock;
   host::HeadlessFrontend frontend;
+  testing_support::TempFolder root{"terrix-drive-c"};  // drive C:
   pc::Machine machine;
   std::unique_ptr<host::SerialPorts> ports;
 };

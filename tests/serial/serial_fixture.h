@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "support/temp_folder.h"
 #include "host/clocks.h"
 #include "host/headless_frontend.h"
 #include "host/scripted_serial.h"
@@ -17,7 +18,7 @@
 
 class SerialTest : public ::testing::Test {
  protected:
-  SerialTest() : machine(clock, frontend, std::filesystem::temp_directory_path().string()) {
+  SerialTest() : machine(clock, frontend, root.path().string()) {
     pc::SetCurrent(&machine);
     ports = host::AttachSerialPorts(machine, host::SerialOptions{});
     com1 = Connect(1);
@@ -55,6 +56,7 @@ class SerialTest : public ::testing::Test {
 
   host::VirtualClock clock;
   host::HeadlessFrontend frontend;
+  testing_support::TempFolder root{"terrix-drive-c"};  // drive C:
   pc::Machine machine;
   std::unique_ptr<host::SerialPorts> ports;
   host::ScriptedSerial* com1 = nullptr;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/bios_keys.h"
 #include "shell/list_picker.h"
 #include "shell/shared_state.h"
 #include "support/test_machine.h"
@@ -11,9 +12,9 @@ namespace {
 
 using testing_support::TestMachine;
 
-std::uint16_t Key(char c) { return std::uint16_t(static_cast<unsigned char>(c)); }
-constexpr std::uint16_t kEscape = 0x011B;
-constexpr std::uint16_t kCursorUp = 0x4800;
+std::uint16_t Key(char c) { return pc::KeyWordForCharacter(static_cast<unsigned char>(c)); }
+constexpr std::uint16_t kEscape = pc::kKeyEscape;
+constexpr std::uint16_t kCursorUp = pc::kKeyUp;
 
 // Paging only goes forward, letters beyond the page's last item are ignored,
 // and an empty list can only be left with Escape.

@@ -1,6 +1,8 @@
 #pragma once
-// Helpers for tests against real peers on this machine: a free loopback port,
-// gpsfake (with the gpsd it starts) as a child, reading a descriptor with a limit.
+// Helpers for tests against real peers on this machine: finding a peer on PATH
+// (a missing one skips the test, or fails it where TERRIX_REQUIRE_PEERS=1), a free
+// loopback port, gpsfake (with the gpsd it starts) as a child, reading a
+// descriptor with a limit.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -10,13 +12,68 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace testing_support {
 
-inline const char* kGpsfake = "/usr/bin/gpsfake";
+// The full name of an executable program found on PATH, or empty.
+inline std::string FindOnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string_view folders = path != nullptr ? path : "";
+  while (true) {
+    const std::size_t colon = folders.find(':');
+    std::string folder(folders.substr(0, colon));
+    if (folder.empty()) folder = ".";
+    const std::string candidate = folder + "/" + program;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    if (colon == std::string_view::npos) return {};
+    folders.remove_prefix(colon + 1);
+  }
+}
+
+// A machine set up by the install script has every peer: there (in CI and in
+// the README's test command) a missing one is a missing install step, not a
+// reason to skip.
+inline bool PeersRequired() {
+  const char* required = std::getenv("TERRIX_REQUIRE_PEERS");
+  return required != nullptr && std::string_view(required) == "1";
+}
+
+// For a check against a peer inside a longer test: whether `program` is on
+// PATH; a missing one fails the test where peers are required.
+inline bool PeerPresent(const std::string& program) {
+  if (!FindOnPath(program).empty()) return true;
+  if (PeersRequired()) ADD_FAILURE() << program << " (not on PATH) is missing, and TERRIX_REQUIRE_PEERS=1 needs it";
+  return false;
+}
+
+}  // namespace testing_support
+
+// Ends the current test when `what` (a text naming the missing peer) is
+// missing: skipped on a developer's machine, failed where peers are required.
+#define TERRIX_MISSING_PEER(what)                                                      \
+  do {                                                                                 \
+    if (::testing_support::PeersRequired()) {                                          \
+      GTEST_FAIL() << (what) << " is missing, and TERRIX_REQUIRE_PEERS=1 needs it";    \
+    }                                                                                  \
+    GTEST_SKIP() << (what) << " is missing";                                           \
+  } while (false)
+
+// Ends the current test unless `program` is on PATH (see TERRIX_MISSING_PEER).
+#define REQUIRE_PEER(program)                                                                \
+  do {                                                                                       \
+    if (::testing_support::FindOnPath(program).empty()) {                                    \
+      TERRIX_MISSING_PEER(std::string(program) + " (not on PATH)");                          \
+    }                                                                                        \
+  } while (false)
+
+namespace testing_support {
 
 inline int FreeLoopbackPort() {
   int probe = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -42,7 +99,7 @@ class Gpsfake {
       ::dup2(quiet, 1);
       ::dup2(quiet, 2);
       std::string portText = std::to_string(port);
-      ::execl(kGpsfake, "gpsfake", "-q", "-P", portText.c_str(), "-c", cycleSeconds, log.c_str(), nullptr);
+      ::execlp("gpsfake", "gpsfake", "-q", "-P", portText.c_str(), "-c", cycleSeconds, log.c_str(), nullptr);
       ::_exit(127);
     }
     if (pid_ > 0) ::setpgid(pid_, pid_);

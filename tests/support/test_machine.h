@@ -25,8 +25,10 @@ class TestClock : public pc::Clock {
     // A test that waits for input nobody will give must fail, not hang.
     if (now > limit) throw std::runtime_error("virtual time ran past the test's limit");
   }
+  double TimeOfDayAtStart() const override { return timeOfDay; }
   pc::Cycles now = 0;
   pc::Cycles limit = pc::TicksToCycles(18 * 3600);  // an hour of ticks
+  double timeOfDay = pc::kVirtualTimeOfDayAtStart;  // seconds since midnight
 };
 
 class TestFrontend : public pc::Frontend {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "pc/timer_speaker.h"
+#include "pc/bios_keys.h"
 #include "pc/memory.h"
 #include "support/test_machine.h"
 #include "util/keyboard_timer.h"
@@ -62,12 +64,12 @@ TEST(Chime, TuneEightPlaysEightOneTickNotesAfterSynchronising) {
   }
   EXPECT_FALSE(speaker.back().on);
   // The speaker is switched off again through port 0x61.
-  EXPECT_EQ(pc.machine->bus().In(0x61) & 0x03, 0);
+  EXPECT_EQ(pc.machine->bus().In(pc::TimerSpeaker::kSystemControlPort) & pc::TimerSpeaker::kSpeakerBits, 0);
 }
 
 TEST(StuffKeys, LeavesExactlyTheGivenKeys) {
   TestMachine pc;
-  pc.machine->PushKey(0x1E61);  // a key typed before is discarded
+  pc.machine->PushKey(pc::KeyWordForCharacter('a'));  // a key typed before is discarded
   StuffKeys("1A\r");
   EXPECT_EQ(BiosWord(pc, pc::bios::kKeyboardHead), 0x1E);
   EXPECT_EQ(BiosWord(pc, pc::bios::kKeyboardTail), 0x24);
@@ -104,7 +106,7 @@ TEST(StuffKeys, MoreThanFifteenKeysNeverOverrunTheBuffer) {
 
 TEST(StuffKeys, EmptyTextChangesNothing) {
   TestMachine pc;
-  pc.machine->PushKey(0x1E61);
+  pc.machine->PushKey(pc::KeyWordForCharacter('a'));
   StuffKeys("");
   EXPECT_EQ(ReadKey(), "a");
 }
@@ -118,7 +120,7 @@ TEST(ReadKey, NeverWaits) {
 
 TEST(ReadKey, TypedKeysArriveInOrderWithExtendedKeysAsNulForm) {
   TestMachine pc;
-  pc.frontend.queuedKeys = {0x1C0D, 0x4B00, 0x011B};
+  pc.frontend.queuedKeys = {pc::kKeyEnter, pc::kKeyLeft, pc::kKeyEscape};
   EXPECT_EQ(ReadKey(), "\r");
   EXPECT_EQ(ReadKey(), std::string("\0K", 2));
   EXPECT_EQ(ReadKey(), "\x1b");

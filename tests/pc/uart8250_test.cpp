@@ -8,6 +8,7 @@
 namespace {
 
 using pc::Uart8250;
+using namespace pc::uart;
 
 // A UART on its own: the test is the processor, reading and writing its ports.
 class UartTest : public ::testing::Test {
@@ -21,7 +22,7 @@ class UartTest : public ::testing::Test {
     clock.AdvanceTo(when);
     if (uart.NextDue(clock.Now()) <= clock.Now()) uart.Pump(clock.Now());
   }
-  bool LineHigh() const { return pic.requests() & 0x10; }
+  bool LineHigh() const { return pic.requests() & (1u << 4); }  // IRQ 4
 
   host::VirtualClock clock;
   pc::Pic8259 pic;
@@ -29,22 +30,26 @@ class UartTest : public ::testing::Test {
   Uart8250 uart;
 };
 
+constexpr std::uint8_t kBothEmpty = kLsrTransmitEmpty | kLsrShiftEmpty;
+// 7 data bits, even parity, 1 stop bit.
+constexpr std::uint8_t k7E1 = 2 | kLcrParityEnable | kLcrEvenParity;
+
 TEST_F(UartTest, InterruptLineNeedsEnableConditionAndOut2) {
-  Out(Uart8250::kLineControl, 0x83);
+  Out(Uart8250::kLineControl, kLcrDivisorLatch | kLcrEightDataBits);
   Out(Uart8250::kData, 24);
-  Out(Uart8250::kLineControl, 0x03);
+  Out(Uart8250::kLineControl, kLcrEightDataBits);
   far.AddBytes(0, "A");
   At(uart.ByteCycles());
-  EXPECT_EQ(In(Uart8250::kLineStatus) & 0x01, 0x01);
+  EXPECT_EQ(In(Uart8250::kLineStatus) & kLsrDataReady, kLsrDataReady);
   EXPECT_FALSE(LineHigh()) << "receive interrupt not enabled";
-  Out(Uart8250::kInterruptEnable, 0x01);
+  Out(Uart8250::kInterruptEnable, kIerReceivedData);
   EXPECT_FALSE(LineHigh()) << "OUT2 keeps the line from the controller";
-  Out(Uart8250::kModemControl, 0x08);
+  Out(Uart8250::kModemControl, kMcrOut2);
   EXPECT_TRUE(LineHigh());
-  EXPECT_EQ(In(Uart8250::kInterruptId), 0x04);
+  EXPECT_EQ(In(Uart8250::kInterruptId), kIirReceivedData);
   EXPECT_EQ(In(Uart8250::kData), 'A');
   EXPECT_FALSE(LineHigh());
-  EXPECT_EQ(In(Uart8250::kInterruptId), 0x01);
+  EXPECT_EQ(In(Uart8250::kInterruptId), kIirNonePending);
   EXPECT_EQ(In(Uart8250::kData), 'A') << "the register keeps its last byte";
 }
 
@@ -53,47 +58,47 @@ TEST_F(UartTest, ABusyReceiveBufferHoldsBytesBackWithoutLosingThem) {
   pc::Cycles byte = uart.ByteCycles();
   At(100 * byte);
   EXPECT_EQ(In(Uart8250::kData), 'X');
-  EXPECT_EQ(In(Uart8250::kLineStatus) & 0x01, 0x01) << "Y was due long ago";
+  EXPECT_EQ(In(Uart8250::kLineStatus) & kLsrDataReady, kLsrDataReady) << "Y was due long ago";
   EXPECT_EQ(In(Uart8250::kData), 'Y');
-  EXPECT_EQ(In(Uart8250::kLineStatus) & 0x01, 0x01);
+  EXPECT_EQ(In(Uart8250::kLineStatus) & kLsrDataReady, kLsrDataReady);
   EXPECT_EQ(In(Uart8250::kData), 'Z');
-  EXPECT_EQ(In(Uart8250::kLineStatus) & 0x01, 0x00);
+  EXPECT_EQ(In(Uart8250::kLineStatus) & kLsrDataReady, 0);
 }
 
 TEST_F(UartTest, TransmitterTakesOneByteTimePerByte) {
   pc::Cycles byte = uart.ByteCycles();
-  EXPECT_EQ(In(Uart8250::kLineStatus) & 0x60, 0x60);
+  EXPECT_EQ(In(Uart8250::kLineStatus) & kBothEmpty, kBothEmpty);
   Out(Uart8250::kData, '1');  // straight into the shift register
-  EXPECT_EQ(In(Uart8250::kLineStatus) & 0x60, 0x20);
+  EXPECT_EQ(In(Uart8250::kLineStatus) & kBothEmpty, kLsrTransmitEmpty);
   Out(Uart8250::kData, '2');  // waits in the holding register
-  EXPECT_EQ(In(Uart8250::kLineStatus) & 0x60, 0x00);
+  EXPECT_EQ(In(Uart8250::kLineStatus) & kBothEmpty, 0);
   EXPECT_EQ(uart.NextDue(clock.Now()), byte);
   At(byte - 1);
-  EXPECT_EQ(In(Uart8250::kLineStatus) & 0x20, 0x00);
+  EXPECT_EQ(In(Uart8250::kLineStatus) & kLsrTransmitEmpty, 0);
   At(byte);
-  EXPECT_EQ(In(Uart8250::kLineStatus) & 0x60, 0x20);
+  EXPECT_EQ(In(Uart8250::kLineStatus) & kBothEmpty, kLsrTransmitEmpty);
   At(2 * byte);
-  EXPECT_EQ(In(Uart8250::kLineStatus) & 0x60, 0x60);
+  EXPECT_EQ(In(Uart8250::kLineStatus) & kBothEmpty, kBothEmpty);
   EXPECT_EQ(far.sent(), "12");
 }
 
 TEST_F(UartTest, TransmitterEmptyInterruptIsClearedByReadingTheIdentification) {
-  Out(Uart8250::kModemControl, 0x08);
-  Out(Uart8250::kInterruptEnable, 0x02);
+  Out(Uart8250::kModemControl, kMcrOut2);
+  Out(Uart8250::kInterruptEnable, kIerTransmitEmpty);
   EXPECT_TRUE(LineHigh());
-  EXPECT_EQ(In(Uart8250::kInterruptId), 0x02);
+  EXPECT_EQ(In(Uart8250::kInterruptId), kIirTransmitEmpty);
   EXPECT_FALSE(LineHigh());
 }
 
 TEST_F(UartTest, TheFarEndHearsOfSettingsWhenTheLatchCloses) {
   ASSERT_EQ(far.settingsHistory().size(), 1u) << "the power-on state";
-  Out(Uart8250::kLineControl, 0x80 | 0x1A);
+  Out(Uart8250::kLineControl, kLcrDivisorLatch | k7E1);
   Out(Uart8250::kData, 0x80);
-  Out(Uart8250::kInterruptEnable, 0x01);
+  Out(Uart8250::kInterruptEnable, kIerReceivedData);
   EXPECT_EQ(far.settingsHistory().size(), 1u);
   EXPECT_EQ(In(Uart8250::kData), 0x80) << "the divisor latch reads back";
-  EXPECT_EQ(In(Uart8250::kInterruptEnable), 0x01);
-  Out(Uart8250::kLineControl, 0x1A);
+  EXPECT_EQ(In(Uart8250::kInterruptEnable), kIerReceivedData);
+  Out(Uart8250::kLineControl, k7E1);
   ASSERT_EQ(far.settingsHistory().size(), 2u);
   pc::LineSettings expected{0x180, 300, 7, 'E', 1};
   EXPECT_EQ(far.lineSettings(), expected);
@@ -104,8 +109,8 @@ TEST_F(UartTest, ModemStatusShowsTheFarEndsLinesAndTheirChanges) {
   far.SetModemInputs(pc::ModemInputs{});
   In(Uart8250::kModemStatus);
   far.SetModemInputs(pc::ModemInputs{true, false, false, true});
-  EXPECT_EQ(In(Uart8250::kModemStatus), 0x10 | 0x80 | 0x01 | 0x08);
-  EXPECT_EQ(In(Uart8250::kModemStatus), 0x10 | 0x80) << "the change bits clear on reading";
+  EXPECT_EQ(In(Uart8250::kModemStatus), kMsrCts | kMsrCarrier | kMsrDeltaCts | kMsrDeltaCarrier);
+  EXPECT_EQ(In(Uart8250::kModemStatus), kMsrCts | kMsrCarrier) << "the change bits clear on reading";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "support/temp_folder.h"
 #include "host/clocks.h"
 #include "host/headless_frontend.h"
 #include "host/nothing_connected.h"
@@ -20,7 +21,7 @@ namespace {
 
 class SerialSetupTest : public ::testing::Test {
  protected:
-  SerialSetupTest() : machine(clock, frontend, std::filesystem::temp_directory_path().string()) {
+  SerialSetupTest() : machine(clock, frontend, root.path().string()) {
     pc::SetCurrent(&machine);
   }
   ~SerialSetupTest() override {
@@ -34,6 +35,7 @@ class SerialSetupTest : public ::testing::Test {
 
   host::VirtualClock clock;
   host::HeadlessFrontend frontend;
+  testing_support::TempFolder root{"terrix-drive-c"};  // drive C:
   pc::Machine machine;
   std::unique_ptr<host::SerialPorts> ports;
 };
@@ -69,12 +71,11 @@ TEST_F(SerialSetupTest, APortSetToNoneIsNotThere) {
 }
 
 TEST_F(SerialSetupTest, AScriptFileFeedsAPort) {
-  std::filesystem::path script = std::filesystem::temp_directory_path() / "terrix-serial-script.txt";
-  std::ofstream(script) << "# a fix a second\n18 $GPRMC,1\n36 $GPRMC,2\n";
+  testing_support::TempFolder folder{"terrix-serial-script"};
+  folder.WriteFile("script.txt", "# a fix a second\n18 $GPRMC,1\n36 $GPRMC,2\n");
   host::SerialOptions options;
-  options.backEnds[2] = "script:" + script.string();
+  options.backEnds[2] = "script:" + folder.Path("script.txt");
   ports = host::AttachSerialPorts(machine, options);
-  std::filesystem::remove(script);
   EXPECT_EQ(BiosWord(3), 0x3E8);
   ComOpen("COM3:4800,N,8,1,4096,NON");
   ASSERT_EQ(ComLastError(), 0);

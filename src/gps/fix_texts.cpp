@@ -104,6 +104,15 @@ void PutPositionText(const SentenceFields& fields, TextBuilder& out) {
   out.Put('\'');
 }
 
+// "| SPEED: " and the speed with its unit, or the same for the altitude.
+template <std::size_t N>
+void PutReading(TextBuilder& out, const char (&label)[N], const std::string& value, const std::string& unitName) {
+  out.Put(label);
+  out.Put(value);
+  out.Put(' ');
+  out.Put(unitName);
+}
+
 constexpr char kSpeedLabel[] = "| SPEED: ";
 constexpr char kCourseLabel[] = " | COURSE: ";
 constexpr char kRmcTimeLabel[] = " DEG E OF N | UTC: ";
@@ -133,18 +142,12 @@ void BuildFixTexts(bool isRmc, const SentenceFields& fields, GpsFix& fix) {
   TextBuilder summary(fix.fixSummary, longest);
   PutPositionText(fields, summary);
   if (isRmc) {
-    summary.Put(kSpeedLabel);
-    summary.Put(fix.speedText);
-    summary.Put(' ');
-    summary.Put(shared.speedUnitName);
+    PutReading(summary, kSpeedLabel, fix.speedText, shared.speedUnitName);
     summary.Put(kCourseLabel);
     summary.Put(fix.courseText);
     summary.Put(kRmcTimeLabel);
   } else {
-    summary.Put(kAltitudeLabel);
-    summary.Put(fix.altitudeText);
-    summary.Put(' ');
-    summary.Put(shared.altitudeUnitName);
+    PutReading(summary, kAltitudeLabel, fix.altitudeText, shared.altitudeUnitName);
     summary.Put(kGgaTimeLabel);
   }
   summary.Put(fix.timeText);

@@ -1,5 +1,6 @@
 #include "gps/sentence_fields.h"
 #include "pc/number_text.h"
+#include "shell/display_units.h"
 #include "shell/shared_state.h"
 #include "util/short_copy.h"
 #include "util/text_routines.h"
@@ -8,9 +9,6 @@ namespace {
 
 const std::string kSpeedMask = "####";
 const std::string kAltitudeMask = "#####.##";
-// Metres in a foot, in double precision like the display factors: a single-
-// precision 0.3048 is a little too large and turns 70.2 m into 230.31 feet.
-constexpr double kMetresPerFoot = 0.3048;
 
 // Builds a text from pieces in one go: room for all of them is made first and
 // each piece copied straight in, since appending a piece at a time costs more
@@ -73,6 +71,8 @@ void BuildSpeedText(const std::string& knotsField, std::string& speedText) {
 
 void BuildAltitudeText(const std::string& metresField, std::string& altitudeText) {
   float altitude = pc::ToSingle(pc::NumericValue(metresField));
+  // Divided in double precision, like the display factors: a single-precision
+  // 0.3048 is a little too large and turns 70.2 m into 230.31 feet.
   if (shared.unitsMode > 1) altitude = pc::ToSingle(static_cast<double>(altitude) / kMetresPerFoot);
   FormatNumber(pc::NumberText(altitude), kAltitudeMask, altitudeText);
 }

@@ -3,10 +3,13 @@
 // a start before the first fix, an occasional other talker, and lines damaged
 // as a noisy serial line damages them (a changed byte, a line cut short).
 //
-//   make_nmea_stream [COUNT [FILE]]     COUNT lines (default 1000000), stdout without FILE
+//   make_nmea_stream [--rmc-only] [COUNT [FILE]]
+//     COUNT lines (default 1000000), stdout without FILE. --rmc-only keeps only
+//     the $GPRMC of each epoch, so that nearly every line is a fix to decode.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -32,10 +35,15 @@ std::string DegreesMinutes(double degrees, int degreeDigits) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool rmcOnly = argc > 1 && std::strcmp(argv[1], "--rmc-only") == 0;
+  if (rmcOnly) {
+    --argc;
+    ++argv;
+  }
   const long count = argc > 1 ? std::atol(argv[1]) : 1000000;
   std::FILE* out = argc > 2 ? std::fopen(argv[2], "wb") : stdout;
   if (out == nullptr || count < 0) {
-    std::fprintf(stderr, "usage: make_nmea_stream [COUNT [FILE]]\n");
+    std::fprintf(stderr, "usage: make_nmea_stream [--rmc-only] [COUNT [FILE]]\n");
     return 2;
   }
   std::mt19937 random(20240601);  // fixed, so every run writes the same stream
@@ -72,6 +80,7 @@ int main(int argc, char** argv) {
 
     for (std::string& line : lines) {
       if (written >= count) break;
+      if (rmcOnly && &line != &lines[0]) continue;
       if (&line == &lines[6] && unit(random) > 0.2) continue;  // another talker now and then
       const double damage = unit(random);
       if (damage < 0.02) {

@@ -1,17 +1,26 @@
 // terrix-tool decode: runs recorded NMEA0183 lines through the program's own
 // sentence parser and writes what it made of each as one CSV line.
+#include <sys/mman.h>
+#include <sys/stat.h>
+
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "gps/nmea_parser.h"
 #include "host/cp437.h"
 #include "shell/preferences.h"
 #include "shell/shared_state.h"
 #include "tool_commands.h"
+#include "util/byte_scan.h"
+#include "util/line_splitter.h"
+#include "util/short_copy.h"
 #include "util/text_routines.h"
 
 namespace {
@@ -43,96 +52,193 @@ const char* ResultName(SentenceResult result) {
 class PcToUtf8Table {
  public:
   PcToUtf8Table() {
-    for (int code = 0; code < 256; ++code) utf8_[static_cast<std::size_t>(code)] = host::PcCharToUtf8(static_cast<unsigned char>(code));
-  }
-  // Appends text as one CSV field; quoted when asked or when it holds a quote.
-  void AppendField(std::string& out, const std::string& text, bool quoted) const {
-    quoted = quoted || text.find('"') != std::string::npos;
-    if (quoted) out.push_back('"');
-    for (unsigned char c : text) {
-      if (c < 0x80 && c >= 0x20) {
-        out.push_back(static_cast<char>(c));
-        if (c == '"') out.push_back('"');
-      } else {
-        out += utf8_[c];
-      }
+    for (int code = 0; code < 256; ++code) {
+      const std::string utf8 = host::PcCharToUtf8(static_cast<unsigned char>(code));
+      Utf8Char& entry = utf8_[static_cast<std::size_t>(code)];
+      entry.length = static_cast<std::uint8_t>(utf8.size() < sizeof entry.bytes ? utf8.size() : sizeof entry.bytes);
+      std::memcpy(entry.bytes, utf8.data(), entry.length);
+      if (entry.length > longest_) longest_ = entry.length;
     }
-    if (quoted) out.push_back('"');
+  }
+
+  // The most bytes PutField can make of a text of this many characters.
+  std::size_t LongestField(std::size_t characters) const { return characters * (longest_ > 2 ? longest_ : 2) + 2; }
+
+  // Writes text at p as one CSV field, quoted when asked or when it holds a
+  // quote, and returns where it ends; p has room for LongestField. Runs of
+  // plain characters are copied whole: a fix's summary is about 80 characters,
+  // and taking them one by one costs more than its parse.
+  char* PutField(char* p, const std::string& text, bool quoted) const {
+    quoted = quoted || std::memchr(text.data(), '"', text.size()) != nullptr;
+    if (quoted) *p++ = '"';
+    const char* from = text.data();
+    const char* const end = from + text.size();
+    while (from < end) {
+      const char* special = NextSpecial(from, end);
+      CopyShort(p, from, static_cast<std::size_t>(special - from));
+      p += special - from;
+      if (special == end) break;
+      const auto c = static_cast<unsigned char>(*special);
+      if (c == '"') {
+        *p++ = '"';
+        *p++ = '"';
+      } else {
+        const Utf8Char& entry = utf8_[c];
+        std::memcpy(p, entry.bytes, sizeof entry.bytes);  // whole, then only its length counts
+        p += entry.length;
+      }
+      from = special + 1;
+    }
+    if (quoted) *p++ = '"';
+    return p;
   }
 
  private:
-  std::array<std::string, 256> utf8_;
+  // Printable ASCII but the quote is copied as it is; anything else is special.
+  static bool IsSpecial(unsigned char c) { return c < 0x20 || c >= 0x80 || c == '"'; }
+
+  // The first special character from p on, or end (a byte from 0x80 shows in
+  // its own high bit).
+  static const char* NextSpecial(const char* p, const char* end) {
+    return byte_scan::FindFirst(
+        p, end,
+        [](std::uint64_t word) {
+          return (word & byte_scan::kHighBits) | byte_scan::BytesBelow(word, 0x20) | byte_scan::BytesEqual(word, '"');
+        },
+        IsSpecial);
+  }
+
+  struct Utf8Char {
+    char bytes[4] = {};  // a PC character is at most 3 bytes of UTF-8
+    std::uint8_t length = 0;
+  };
+  std::array<Utf8Char, 256> utf8_;
+  std::size_t longest_ = 1;
 };
 
-void AppendDegrees(std::string& out, float degrees) {
-  char digits[64];
-  const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<double>(degrees),
-                                 std::chars_format::fixed, 6);
-  out.append(digits, end.ptr);
+// The most bytes PutDegrees writes.
+constexpr std::size_t kLongestDegrees = 64;
+
+// Degrees with 6 decimals, as std::to_chars writes them in fixed notation, at
+// p; returns where they end. A float's 24-bit mantissa times 10^6 (15625 *
+// 2^6) needs fewer than 53 bits, so for a float the product in double
+// precision is exact and its rounding to an integer (halves to even) is the
+// correctly rounded decimal that to_chars gives; integer digits are several
+// times faster to write.
+char* PutDegrees(char* p, float degrees) {
+  const double scaled = static_cast<double>(degrees) * 1e6;
+  if (!(std::fabs(scaled) < 0x1p62)) {
+    return std::to_chars(p, p + kLongestDegrees, static_cast<double>(degrees), std::chars_format::fixed, 6).ptr;
+  }
+  // Below 2^52 a double's last bit is worth at most 1/2, so adding 2^52 and
+  // taking it away again rounds to a whole number as the hardware rounds
+  // (halves to even), without a library call.
+  const double magnitude = std::fabs(scaled);
+  const auto micro = static_cast<std::uint64_t>(magnitude < 0x1p52 ? (magnitude + 0x1p52) - 0x1p52 : magnitude);
+  if (std::signbit(degrees)) *p++ = '-';
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  const std::uint64_t whole = micro / 1000000;
+  if (whole < 10) {
+    *p++ = static_cast<char>('0' + whole);
+  } else if (whole < 100) {
+    std::memcpy(p, kPairs + 2 * whole, 2);
+    p += 2;
+  } else {
+    p = std::to_chars(p, p + kLongestDegrees, whole).ptr;
+  }
+  *p++ = '.';
+  // Six decimals, two at a time.
+  auto fraction = static_cast<unsigned>(micro % 1000000);
+  for (int k = 4; k >= 0; k -= 2) {
+    std::memcpy(p + k, kPairs + 2 * (fraction % 100), 2);
+    fraction /= 100;
+  }
+  return p + 6;
 }
 
+// One CSV line for each input line, gathered in a buffer of kOutputFlush
+// bytes and written in large pieces.
 class Decoder {
  public:
-  explicit Decoder(std::FILE* out) : out_(out) { output_.reserve(kOutputFlush + 4096); }
+  explicit Decoder(std::FILE* out) : out_(out), buffer_(kOutputFlush + 4096) {}
 
   void DecodeLine(const std::string& line) {
     const SentenceResult result = ParseNmeaSentence(line, fix_);
-    output_ += ResultName(result);
-    if (result == SentenceResult::FixAccepted) {
-      output_.push_back(',');
-      AppendDegrees(output_, fix_.latitude);
-      output_.push_back(',');
-      AppendDegrees(output_, fix_.longitude);
-      output_.push_back(',');
-      table_.AppendField(output_, fix_.timeText, false);
-      output_.push_back(',');
-      table_.AppendField(output_, fix_.fixSummary, true);
-      output_.push_back('\n');
-    } else {
-      output_ += ",,,,\n";
+    const char* name = ResultName(result);
+    if (result != SentenceResult::FixAccepted) {
+      char* p = Room(16);
+      const std::size_t length = std::strlen(name);
+      std::memcpy(p, name, length);
+      std::memcpy(p + length, ",,,,\n", 5);
+      used_ += length + 5;
+      return;
     }
-    if (output_.size() >= kOutputFlush) Flush();
+    char* const start = Room(8 + 2 * kLongestDegrees + table_.LongestField(fix_.timeText.size()) +
+                             table_.LongestField(fix_.fixSummary.size()));
+    char* p = start;
+    std::memcpy(p, "fix,", 4);
+    p = PutDegrees(p + 4, fix_.latitude);
+    *p++ = ',';
+    p = PutDegrees(p, fix_.longitude);
+    *p++ = ',';
+    p = table_.PutField(p, fix_.timeText, false);
+    *p++ = ',';
+    p = table_.PutField(p, fix_.fixSummary, true);
+    *p++ = '\n';
+    used_ += static_cast<std::size_t>(p - start);
   }
 
+  // False once any write has failed (a full disk, /dev/full), then and after.
   bool Flush() {
-    const bool ok = std::fwrite(output_.data(), 1, output_.size(), out_) == output_.size();
-    output_.clear();
-    return ok;
+    if (used_ > 0 && std::fwrite(buffer_.data(), 1, used_, out_) != used_) writeFailed_ = true;
+    used_ = 0;
+    return !writeFailed_;
   }
 
  private:
+  // Where the next line goes, with room for bytes more: the gathered lines
+  // are written first when the buffer is full (and it grows for a line longer
+  // than the whole buffer).
+  char* Room(std::size_t bytes) {
+    if (used_ + bytes > buffer_.size() || used_ >= kOutputFlush) Flush();
+    if (bytes > buffer_.size()) buffer_.resize(bytes);
+    return buffer_.data() + used_;
+  }
+
   std::FILE* out_;
   GpsFix fix_;
   PcToUtf8Table table_;
-  std::string output_;
+  std::vector<char> buffer_;
+  std::size_t used_ = 0;  // bytes of buffer_ gathered for output
+  bool writeFailed_ = false;
 };
 
-// Reads the whole input in large chunks and hands over each LF-terminated line
-// without its CR; a last line without LF counts too.
+// Hands over each line of the input as the replay reads it (ended by CR LF,
+// CR or LF). A file is mapped into memory and read in place, which spares
+// copying a long log through a buffer; anything else (a pipe, standard
+// input) is read in large chunks.
 bool DecodeStream(std::FILE* in, Decoder& decoder) {
-  std::string chunk(kReadChunk, '\0');
-  std::string line;
-  std::size_t got;
-  while ((got = std::fread(chunk.data(), 1, chunk.size(), in)) > 0) {
-    const char* p = chunk.data();
-    const char* end = p + got;
-    while (p < end) {
-      const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-      if (lf == nullptr) {
-        line.append(p, end);  // continues in the next chunk
-        break;
-      }
-      line.append(p, lf);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      decoder.DecodeLine(line);
-      line.clear();
-      p = lf + 1;
+  LineSplitter lines;
+  auto decode = [&decoder](const std::string& line) { decoder.DecodeLine(line); };
+  struct stat file{};
+  if (::fstat(::fileno(in), &file) == 0 && S_ISREG(file.st_mode) && file.st_size > 0) {
+    const auto size = static_cast<std::size_t>(file.st_size);
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, ::fileno(in), 0);
+    if (mapped != MAP_FAILED) {
+      ::madvise(mapped, size, MADV_SEQUENTIAL);
+      lines.Feed(static_cast<const char*>(mapped), size, decode);
+      lines.Finish(decode);
+      ::munmap(mapped, size);
+      return true;
     }
   }
-  if (!line.empty()) {
-    if (line.back() == '\r') line.pop_back();
-    decoder.DecodeLine(line);
-  }
+  std::string chunk(kReadChunk, '\0');
+  std::size_t got;
+  while ((got = std::fread(chunk.data(), 1, chunk.size(), in)) > 0) lines.Feed(chunk.data(), got, decode);
+  lines.Finish(decode);
   return std::ferror(in) == 0;
 }
 
@@ -201,5 +307,9 @@ int RunDecodeCommand(int argc, char** argv) {
     std::fprintf(stderr, "terrix-tool decode: read error\n");
     return 1;
   }
-  return writeOk ? 0 : 1;
+  if (!writeOk) {
+    std::fprintf(stderr, "terrix-tool decode: cannot write standard output\n");
+    return 1;
+  }
+  return 0;
 }

@@ -12,6 +12,7 @@
 #include "gps/nmea_parser.h"
 #include "pc/number_text.h"
 #include "shell/shared_state.h"
+#include "util/line_splitter.h"
 #include "util/text_routines.h"
 
 namespace {
@@ -107,7 +108,22 @@ std::string Padded(int value, int width) {
   return text;
 }
 
-std::string DateTimeText(sys_days date, const TimeOfDay& time) {
+// An xsd:dateTime has no 60th second. A leap second is carried to the start
+// of the next minute, its fraction dropped: the whole second then stands on
+// the instant it ends, so the times stay valid and never go back (the next
+// real second, hh:mm+1:00, is not earlier).
+std::string DateTimeText(sys_days date, TimeOfDay time) {
+  if (time.seconds == 60) {
+    time.seconds = 0;
+    time.fraction.clear();
+    if (++time.minutes == 60) {
+      time.minutes = 0;
+      if (++time.hours == 24) {
+        time.hours = 0;
+        date += days(1);
+      }
+    }
+  }
   const std::chrono::year_month_day ymd(date);
   return Padded(int(ymd.year()), 4) + "-" + Padded(int(unsigned(ymd.month())), 2) + "-" +
          Padded(int(unsigned(ymd.day())), 2) + "T" + Padded(time.hours, 2) + ":" + Padded(time.minutes, 2) + ":" +
@@ -212,25 +228,6 @@ bool IsNote(const std::string& line) {
   return line.size() > markerLength && line.compare(0, markerLength, kNoteMarker) == 0;
 }
 
-// Lines as the replay reads them: each ends in CR LF, CR or a lone LF.
-template <typename Visit>
-void ForEachLine(const std::string& text, Visit visit) {
-  std::string line;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t end = text.find_first_of("\r\n", at);
-    if (end == std::string::npos) {
-      line.assign(text, at, std::string::npos);
-      visit(line);
-      return;
-    }
-    line.assign(text, at, end - at);
-    visit(line);
-    at = end + 1;
-    if (text[end] == '\r' && at < text.size() && text[at] == '\n') ++at;
-  }
-}
-
 class GpxCollector {
  public:
   void Line(const std::string& line) {
@@ -248,13 +245,15 @@ class GpxCollector {
 
     GpxPoint point;
     point.latitude = fix_.latitude;
-    point.longitude = fix_.longitude;
+    // GPX longitudes run from -180 up to, but not including, 180: the same meridian.
+    point.longitude = fix_.longitude == 180.0f ? -180.0f : fix_.longitude;
     point.fromRmc = isRmc;
     point.timeField = TrimmedField(body, kTimeField);
     point.time = isRmc ? dates_.RmcTime(body) : dates_.GgaTime(body);
     if (!isRmc) {
       const std::string altitude = TrimmedField(body, kGgaAltitudeField);
-      if (!altitude.empty()) point.elevation = pc::NumericValue(altitude);
+      // An altitude beyond the range of numbers has no decimal form: no elevation.
+      if (!altitude.empty() && std::isfinite(pc::NumericValue(altitude))) point.elevation = pc::NumericValue(altitude);
     }
     // Receivers send both sentences for each second: one point for the pair.
     if (!points_.empty()) {
@@ -323,7 +322,10 @@ std::string LogToGpx(const std::string& logText, const std::string& name, PcText
   const int savedDelimiter = FieldDelimiter();
   SetFieldDelimiter(',');
   GpxCollector collector;
-  ForEachLine(logText, [&collector](const std::string& line) { collector.Line(line); });
+  LineSplitter lines;
+  auto collect = [&collector](const std::string& line) { collector.Line(line); };
+  lines.Feed(logText.data(), logText.size(), collect);
+  lines.Finish(collect);
   shared.sentencePolicy = savedPolicy;
   SetFieldDelimiter(savedDelimiter);
   return collector.Document(name, toUtf8);

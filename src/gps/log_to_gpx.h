@@ -13,7 +13,10 @@ using PcTextToUtf8 = std::string (*)(const std::string& pcText);
 // "$GPRMC" before it (none known: no time); "$GPGGA" gives the elevation
 // (metres). A "$GPRMC" and a "$GPGGA" of the same second in a row make one
 // point. Each note becomes a waypoint named by its text at the point before it;
-// notes before the first point have no position and are left out. name is
+// notes before the first point have no position and are left out. Only values
+// GPX 1.1 accepts are written: no elevation for an altitude beyond the range of
+// numbers, a leap second as the start of the next minute, the meridian 180 as
+// -180. name is
 // the document's and the track's name. The parser's sentence policy and the
 // field tokenizer's delimiter are the same afterwards as before.
 std::string LogToGpx(const std::string& logText, const std::string& name, PcTextToUtf8 toUtf8);

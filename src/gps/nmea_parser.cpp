@@ -1,5 +1,7 @@
 #include "gps/nmea_parser.h"
 
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "gps/sentence_fields.h"
@@ -22,7 +24,8 @@ SentenceFields sentenceFields;
 std::string savedFixQuality;
 
 bool HasIdentifier(const std::string& line, const char (&identifier)[7]) {
-  return line.compare(0, 6, identifier, 6) == 0;
+  // A comparison of a known six bytes, which the compiler does in place.
+  return line.size() >= 6 && std::memcmp(line.data(), identifier, 6) == 0;
 }
 
 char HexDigit(int value) { return "0123456789ABCDEF"[value & 15]; }
@@ -44,8 +47,21 @@ int NmeaChecksum(const std::string& line, int starPosition) {
   // Positions 2 to starPosition - 1, as far as the line reaches.
   const std::size_t end = starPosition < 1 ? 0 : static_cast<std::size_t>(starPosition - 1);
   const std::size_t last = end < line.size() ? end : line.size();
-  unsigned checksum = 0;
-  for (std::size_t i = 1; i < last; ++i) checksum ^= static_cast<unsigned char>(line[i]);
+  // Eight characters at a time, then the eight bytes of the word folded into
+  // one: the exclusive-or does not care in which order the bytes come.
+  const char* data = line.data();
+  std::size_t i = 1;
+  std::uint64_t word = 0;
+  for (; i + 8 <= last; i += 8) {
+    std::uint64_t eight;
+    std::memcpy(&eight, data + i, sizeof eight);
+    word ^= eight;
+  }
+  word ^= word >> 32;
+  word ^= word >> 16;
+  word ^= word >> 8;
+  unsigned checksum = static_cast<unsigned>(word & 0xFF);
+  for (; i < last; ++i) checksum ^= static_cast<unsigned char>(data[i]);
   return static_cast<int>(checksum);
 }
 

@@ -14,7 +14,8 @@ namespace host {
 OutputFile::~OutputFile() { Discard(); }
 
 void OutputFile::Fail(const std::string& what, int errorNumber) {
-  error_ = path_ + ": " + what + ": " + std::strerror(errorNumber);
+  error_ = path_ + ": " + what;
+  if (errorNumber != 0) error_ += std::string(": ") + std::strerror(errorNumber);
 }
 
 void OutputFile::Discard() {
@@ -31,20 +32,55 @@ void OutputFile::Discard() {
 bool OutputFile::Open(const std::string& path) {
   Discard();
   path_ = path;
+  targetPath_ = path;
   error_.clear();
-  std::vector<char> name(path.begin(), path.end());
+  struct stat target{};
+  const bool exists = ::stat(path.c_str(), &target) == 0;  // through any links
+  if (exists && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode)) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+      Fail("cannot write", errno);
+      return false;
+    }
+    stream_ = ::fdopen(fd, "wb");
+    if (stream_ == nullptr) {
+      Fail("cannot write", errno);
+      ::close(fd);
+      return false;
+    }
+    return true;
+  }
+  struct stat link{};
+  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    char* resolved = exists ? ::realpath(path.c_str(), nullptr) : nullptr;
+    if (resolved == nullptr) {
+      Fail("a link to nothing, not replaced", exists ? errno : 0);
+      return false;
+    }
+    targetPath_ = resolved;
+    std::free(resolved);
+  }
+
+  std::vector<char> name(targetPath_.begin(), targetPath_.end());
   const char suffix[] = ".tmp-XXXXXX";
   name.insert(name.end(), suffix, suffix + sizeof suffix);  // with its NUL
-  int fd = ::mkstemp(name.data());
+  int fd = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) {
     Fail("cannot create a file in its folder", errno);
     return false;
   }
   temporaryPath_ = name.data();
-  // mkstemp makes the file private; an output file is as readable as any other.
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
+  // mkstemp makes the file private. A file replaced keeps its permissions; a
+  // new one is as readable as any other.
+  mode_t mode;
+  if (exists && S_ISREG(target.st_mode)) {
+    mode = target.st_mode & 07777;
+  } else {
+    mode = ::umask(0);
+    ::umask(mode);
+    mode = 0666 & ~mode;
+  }
+  ::fchmod(fd, mode);
   stream_ = ::fdopen(fd, "wb");
   if (stream_ == nullptr) {
     Fail("cannot write", errno);
@@ -61,12 +97,18 @@ bool OutputFile::Commit() {
     return false;
   }
   bool failed = std::ferror(stream_) != 0;
-  int errorNumber = failed ? (errno != 0 ? errno : EIO) : 0;
-  if (!failed && std::fflush(stream_) != 0) {
+  int errorNumber = 0;
+  if (failed) {
+    // An earlier write failed; flushing what is left again tells why, if
+    // anything is left. Otherwise the reason is no longer known.
+    std::clearerr(stream_);
+    if (std::fflush(stream_) != 0) errorNumber = errno;
+  } else if (std::fflush(stream_) != 0) {
     failed = true;
     errorNumber = errno;
   }
-  if (!failed && ::fsync(::fileno(stream_)) != 0 && errno != EINVAL) {
+  // A device (a terminal, /dev/null) may not know fsync; that is no failure.
+  if (!failed && ::fsync(::fileno(stream_)) != 0 && errno != EINVAL && errno != ENOTSUP) {
     failed = true;
     errorNumber = errno;
   }
@@ -81,7 +123,8 @@ bool OutputFile::Commit() {
     Discard();
     return false;
   }
-  if (::rename(temporaryPath_.c_str(), path_.c_str()) != 0) {
+  if (temporaryPath_.empty()) return true;  // a device, written directly
+  if (::rename(temporaryPath_.c_str(), targetPath_.c_str()) != 0) {
     Fail("cannot put the file in place", errno);
     Discard();
     return false;

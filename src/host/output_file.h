@@ -9,6 +9,12 @@ namespace host {
 // place only when every byte reached the disk. A failed or killed write thus
 // leaves whatever stood under the final name before, or nothing, and never a
 // truncated file; nothing we did not create is ever removed.
+//
+// Two kinds of target are not replaced: a link is followed, so the file it
+// names is replaced and the link stays (a link to nothing is refused, since
+// renaming over it would remove it); a device, pipe or socket (/dev/null,
+// /dev/stdout, /dev/full) is written directly, since renaming over it would
+// replace the node itself. A failed write to one is reported all the same.
 class OutputFile {
  public:
   OutputFile() = default;
@@ -16,8 +22,8 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Creates the temporary file beside path. False, with error() telling why,
-  // when the folder cannot take it.
+  // Creates the temporary file beside path (or opens the device path names).
+  // False, with error() telling why, when the folder cannot take it.
   bool Open(const std::string& path);
   // The stream to write to; null before a successful Open.
   std::FILE* stream() const { return stream_; }
@@ -32,8 +38,9 @@ class OutputFile {
   void Fail(const std::string& what, int errorNumber);
   void Discard();
 
-  std::string path_;
-  std::string temporaryPath_;
+  std::string path_;           // as the caller named it, for messages
+  std::string targetPath_;     // where the file goes: path_ with its links followed
+  std::string temporaryPath_;  // empty when writing a device directly
   std::FILE* stream_ = nullptr;
   std::string error_;
 };

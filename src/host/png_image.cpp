@@ -6,18 +6,20 @@
 #include <cstring>
 #include <memory>
 
+#include "host/output_file.h"
+
 namespace host {
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePointer = std::unique_ptr<std::FILE, FileCloser>;
+// libpng hands the encoded bytes here, to be written as one output file.
+void AppendToString(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+void FlushNothing(png_structp) {}
 
 // libpng reports errors by longjmp; nothing with a destructor may be created
 // between setjmp and the calls that can fail, so the rows are prepared first.
-bool WriteRows(std::FILE* file, const std::vector<std::vector<png_byte>>& rows, int width,
-               int height) {
+bool EncodeRows(std::string& bytes, const std::vector<std::vector<png_byte>>& rows, int width, int height) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -31,7 +33,7 @@ bool WriteRows(std::FILE* file, const std::vector<std::vector<png_byte>>& rows, 
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, &bytes, AppendToString, FlushNothing);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 1,
                PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
@@ -44,10 +46,11 @@ bool WriteRows(std::FILE* file, const std::vector<std::vector<png_byte>>& rows, 
 
 }  // namespace
 
-bool WritePng(const std::string& path, const std::vector<std::uint8_t>& pixels, int width,
-              int height) {
+bool WritePng(const std::string& path, const std::vector<std::uint8_t>& pixels, int width, int height,
+              std::string& error) {
   if (width <= 0 || height <= 0 ||
       pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+    error = path + ": the pixels do not match a " + std::to_string(width) + "x" + std::to_string(height) + " image";
     return false;
   }
   // One bit a pixel, leftmost pixel in the high bit, as the PNG format packs them.
@@ -59,16 +62,19 @@ bool WritePng(const std::string& path, const std::vector<std::uint8_t>& pixels, 
       }
     }
   }
-  FilePointer file(std::fopen(path.c_str(), "wb"));
-  if (!file) return false;
-  bool written = WriteRows(file.get(), rows, width, height);
-  // A full disk shows only when the buffered bytes are flushed.
-  bool closed = std::fclose(file.release()) == 0;
-  if (!written || !closed) {
-    std::remove(path.c_str());
+  std::string bytes;
+  if (!EncodeRows(bytes, rows, width, height)) {
+    error = path + ": the image could not be encoded";
     return false;
   }
-  return true;
+  // Written whole under a temporary name: a failed write never touches what
+  // stood under path before.
+  return WriteOutputFile(path, bytes, error);
+}
+
+bool WritePng(const std::string& path, const std::vector<std::uint8_t>& pixels, int width, int height) {
+  std::string ignored;
+  return WritePng(path, pixels, width, height, ignored);
 }
 
 bool ReadPng(const std::string& path, std::vector<std::uint8_t>& pixels, int& width, int& height) {

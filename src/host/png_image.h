@@ -9,8 +9,11 @@ namespace host {
 // screens the tests compare against. Pixels are one byte each, row by row from
 // the top left, 0 dark and anything else lit.
 
-// Writes a 1-bit greyscale PNG (0 black, 1 white). False when the sizes do not
-// match the pixels or the file cannot be written.
+// Writes a 1-bit greyscale PNG (0 black, 1 white) as an output file of ours
+// (host::OutputFile). False, with a one-line message in error, when the sizes
+// do not match the pixels or the file cannot be written.
+bool WritePng(const std::string& path, const std::vector<std::uint8_t>& pixels, int width, int height,
+              std::string& error);
 bool WritePng(const std::string& path, const std::vector<std::uint8_t>& pixels, int width,
               int height);
 

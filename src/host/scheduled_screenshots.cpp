@@ -34,8 +34,10 @@ pc::Cycles ScheduledScreenshots::NextDue(pc::Cycles) {
 void ScheduledScreenshots::Pump(pc::Cycles now) {
   while (!shots_.empty() && pc::TicksToCycles(shots_.front().tick) <= now) {
     machine_.cga().Render(frame_);
-    if (!WritePng(shots_.front().path, frame_, pc::kScreenWidth, pc::kScreenHeight)) {
-      std::fprintf(stderr, "terrix: cannot write the screenshot %s\n", shots_.front().path.c_str());
+    std::string error;
+    if (!WritePng(shots_.front().path, frame_, pc::kScreenWidth, pc::kScreenHeight, error)) {
+      std::fprintf(stderr, "terrix: cannot write the screenshot: %s\n", error.c_str());
+      failed_ = true;
     }
     shots_.erase(shots_.begin());
   }

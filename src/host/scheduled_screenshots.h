@@ -20,6 +20,9 @@ class ScheduledScreenshots : public pc::EventSource {
   static bool Parse(const std::string& text, std::vector<Shot>& shots, std::string& error);
   void SetShots(std::vector<Shot> shots) { shots_ = std::move(shots); }
 
+  // A screenshot could not be written (each was reported when it failed).
+  bool failed() const { return failed_; }
+
   pc::Cycles NextDue(pc::Cycles now) override;
   void Pump(pc::Cycles now) override;
 
@@ -27,6 +30,7 @@ class ScheduledScreenshots : public pc::EventSource {
   pc::Machine& machine_;
   std::vector<Shot> shots_;
   std::vector<std::uint8_t> frame_;
+  bool failed_ = false;
 };
 
 }  // namespace host

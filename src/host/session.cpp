@@ -2,12 +2,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 
 #include "host/clocks.h"
 #include "host/cp437.h"
 #include "host/key_script.h"
+#include "host/output_file.h"
 #include "host/png_image.h"
 #include "host/psf_font.h"
 #include "host/serial_setup.h"
@@ -37,17 +37,23 @@ std::vector<std::string> TextRowsOf(const pc::Cga& cga) {
   return rows;
 }
 
-bool WriteTextRows(const std::string& path, const std::vector<std::string>& rows) {
-  std::ofstream out(path, std::ios::binary);
-  for (const std::string& row : rows) out << row << '\n';
-  return bool(out);
+bool WriteTextRows(const std::string& path, const std::vector<std::string>& rows, std::string& error) {
+  std::string text;
+  for (const std::string& row : rows) text += row + '\n';
+  return WriteOutputFile(path, text, error);
 }
 
-void PrintTextScreen(const std::vector<std::string>& rows) {
+// False when standard output refused the text (a full disk, /dev/full).
+bool PrintTextScreen(const std::vector<std::string>& rows) {
   std::size_t used = rows.size();
   while (used > 0 && rows[used - 1].empty()) --used;
   for (std::size_t i = 0; i < used; ++i) std::printf("%s\n", rows[i].c_str());
-  std::fflush(stdout);
+  return std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+}
+
+// Says on standard error that an output file could not be written.
+void ReportOutputFailure(const std::string& what, const std::string& error) {
+  std::fprintf(stderr, "terrix: cannot write the %s: %s\n", what.c_str(), error.c_str());
 }
 
 std::unique_ptr<pc::Frontend> MakeFrontend(SessionOptions::Video video) {
@@ -113,8 +119,19 @@ SessionResult RunSession(const SessionOptions& options, const ProgramEntry& prog
     std::fprintf(stderr, "terrix: no 8x8 console font found%s%s; text will not be drawn\n",
                  fontPath.empty() ? "" : " in ", fontPath.c_str());
   }
-  if (!options.tracePath.empty() && !machine.trace().Open(options.tracePath)) {
-    std::fprintf(stderr, "terrix: cannot write the trace %s\n", options.tracePath.c_str());
+  // Every file the run writes is an output file of ours; a run where one of
+  // them could not be written ends with a failure status, whatever the program did.
+  bool outputFailed = false;
+  // The trace grows as the run goes, under its temporary name, and is put in
+  // place when the run has ended.
+  OutputFile traceFile;
+  if (!options.tracePath.empty()) {
+    if (traceFile.Open(options.tracePath)) {
+      machine.trace().Attach(traceFile.stream());
+    } else {
+      ReportOutputFailure("trace", traceFile.error());
+      outputFailed = true;
+    }
   }
   machine.trace().SetTextConverter([](const std::string& text) { return PcToUtf8(text); });
   // The help viewer is built in: drive C: shows it as READ.COM.
@@ -156,14 +173,28 @@ SessionResult RunSession(const SessionOptions& options, const ProgramEntry& prog
   machine.cga().Render(result.pixels);
   result.textRows = TextRowsOf(machine.cga());
   result.tones = headless.Tones();
+  if (traceFile.stream() != nullptr) {
+    machine.trace().Attach(nullptr);
+    if (!traceFile.Commit()) {
+      ReportOutputFailure("trace", traceFile.error());
+      outputFailed = true;
+    }
+  }
   if (!options.screenshotPath.empty() &&
-      !WritePng(options.screenshotPath, result.pixels, pc::kScreenWidth, pc::kScreenHeight)) {
-    std::fprintf(stderr, "terrix: cannot write the screenshot %s\n", options.screenshotPath.c_str());
+      !WritePng(options.screenshotPath, result.pixels, pc::kScreenWidth, pc::kScreenHeight, error)) {
+    ReportOutputFailure("screenshot", error);
+    outputFailed = true;
   }
-  if (!options.screenTextPath.empty() && !WriteTextRows(options.screenTextPath, result.textRows)) {
-    std::fprintf(stderr, "terrix: cannot write the screen text %s\n", options.screenTextPath.c_str());
+  if (!options.screenTextPath.empty() && !WriteTextRows(options.screenTextPath, result.textRows, error)) {
+    ReportOutputFailure("screen text", error);
+    outputFailed = true;
   }
-  if (options.printTextScreen && result.status == 0) PrintTextScreen(result.textRows);
+  if (screenshots.failed()) outputFailed = true;
+  if (options.printTextScreen && result.status == 0 && !PrintTextScreen(result.textRows)) {
+    std::fprintf(stderr, "terrix: cannot write the screen to standard output\n");
+    outputFailed = true;
+  }
+  if (outputFailed && result.status == 0) result.status = 1;
   machine.SetKeyFeeder(nullptr);
   machine.RemoveEventSource(&screenshots);
   pc::SetCurrent(nullptr);

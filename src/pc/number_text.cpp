@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <system_error>
@@ -91,6 +92,36 @@ double NumericValue(const char* text, std::size_t length) {
     negative = text[i] == '-';
     ++i;
   }
+  // The usual case of a receiver's field first: at most 19 digits with an
+  // optional point and no exponent. The digits as an integer below 2^53 and a
+  // power of ten up to 10^22 are both exact doubles, so one division gives the
+  // correctly rounded value, the same as the full conversion below, in a
+  // fraction of its time.
+  {
+    std::uint64_t digitsValue = 0;
+    const char* p = text + i;
+    const char* const end = text + length;
+    const char* const integerStart = p;
+    for (; p < end && IsDigit(*p); ++p) digitsValue = digitsValue * 10 + static_cast<unsigned>(*p - '0');
+    std::size_t digitCount = static_cast<std::size_t>(p - integerStart);
+    std::size_t fractionDigits = 0;
+    if (p < end && *p == '.') {
+      const char* const fractionStart = ++p;
+      for (; p < end && IsDigit(*p); ++p) digitsValue = digitsValue * 10 + static_cast<unsigned>(*p - '0');
+      fractionDigits = static_cast<std::size_t>(p - fractionStart);
+      digitCount += fractionDigits;
+    }
+    const bool exponentFollows = p < end && (*p == 'E' || *p == 'e' || *p == 'D' || *p == 'd');
+    if (digitCount == 0) return 0.0;
+    if (!exponentFollows && digitCount <= 19 && digitsValue <= (std::uint64_t{1} << 53) && fractionDigits <= 22) {
+      static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+      const double magnitude = static_cast<double>(digitsValue) / kPowersOfTen[fractionDigits];
+      return negative ? -magnitude : magnitude;
+    }
+  }
+
   const std::size_t start = i;
   std::size_t integerDigits = 0;
   std::size_t leadingZeros = 0;   // zeros before the first other digit
@@ -164,25 +195,5 @@ double NumericValue(const char* text, std::size_t length) {
 }
 
 double NumericValue(const std::string& text) { return NumericValue(text.data(), text.size()); }
-
-int RoundToInt16(double value) {
-  if (std::isnan(value)) return 0;
-  if (value <= -32768.0) return -32768;
-  if (value >= 32767.0) return 32767;
-  // The default rounding mode takes halves to the even neighbour.
-  return static_cast<int>(std::nearbyint(value));
-}
-
-float ToSingle(double value) {
-  constexpr double kLargest = std::numeric_limits<float>::max();
-  if (value > kLargest || value < -kLargest) {
-    // Values that still round to the largest float are not infinite.
-    const double limit = kLargest * (1.0 + 0x1p-25);
-    if (value >= limit) return std::numeric_limits<float>::infinity();
-    if (value <= -limit) return -std::numeric_limits<float>::infinity();
-    return value > 0 ? std::numeric_limits<float>::max() : -std::numeric_limits<float>::max();
-  }
-  return static_cast<float>(value);
-}
 
 }  // namespace pc

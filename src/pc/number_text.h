@@ -1,5 +1,7 @@
 #pragma once
+#include <cmath>
 #include <cstddef>
+#include <limits>
 #include <string>
 
 namespace pc {
@@ -29,10 +31,31 @@ double NumericValue(const char* text, std::size_t length);
 
 // The nearest 16-bit integer, halves to the even neighbour (2.5 gives 2, 3.5
 // gives 4). Values beyond -32768..32767 saturate at the nearer end; NaN gives 0.
-int RoundToInt16(double value);
+// Inline, like ToSingle: the parser calls both several times for every fix.
+inline int RoundToInt16(double value) {
+  if (std::isnan(value)) return 0;
+  if (value <= -32768.0) return -32768;
+  if (value >= 32767.0) return 32767;
+  // The default rounding mode takes halves to the even neighbour. Below 2^52
+  // a double's last bit is worth at most 1/2, so adding 2^52 to the magnitude
+  // and taking it away again rounds it that way, without a library call.
+  const double magnitude = std::fabs(value);
+  const int rounded = static_cast<int>((magnitude + 0x1p52) - 0x1p52);
+  return value < 0 ? -rounded : rounded;
+}
 
 // value in single precision, nearest representable; beyond the float range an
 // infinity of its sign (the plain conversion would be undefined there).
-float ToSingle(double value);
+inline float ToSingle(double value) {
+  constexpr double kLargest = std::numeric_limits<float>::max();
+  if (value > kLargest || value < -kLargest) {
+    // Values that still round to the largest float are not infinite.
+    const double limit = kLargest * (1.0 + 0x1p-25);
+    if (value >= limit) return std::numeric_limits<float>::infinity();
+    if (value <= -limit) return -std::numeric_limits<float>::infinity();
+    return value > 0 ? std::numeric_limits<float>::max() : -std::numeric_limits<float>::max();
+  }
+  return static_cast<float>(value);
+}
 
 }  // namespace pc

@@ -2,22 +2,12 @@
 
 namespace pc {
 
-TraceLog::~TraceLog() {
-  if (file_) std::fclose(file_);
-}
-
-bool TraceLog::Open(const std::string& path) {
-  if (file_) std::fclose(file_);
-  file_ = std::fopen(path.c_str(), "w");
-  return file_ != nullptr;
-}
-
 void TraceLog::Line(const std::string& line) {
   if (!file_) return;
   std::fputs(line.c_str(), file_);
   std::fputc('\n', file_);
   // A run can end at any moment (a closed window, a crash under test): keep
-  // the file complete up to the last event.
+  // what was written complete up to the last event.
   std::fflush(file_);
 }
 

@@ -13,11 +13,13 @@ namespace pc {
 class TraceLog {
  public:
   TraceLog() = default;
-  ~TraceLog();
   TraceLog(const TraceLog&) = delete;
   TraceLog& operator=(const TraceLog&) = delete;
 
-  bool Open(const std::string& path);
+  // Writes the lines to stream from now on (null: no trace). The host opens
+  // and closes the stream, and decides where the file ends up; the trace only
+  // writes to it.
+  void Attach(std::FILE* stream) { file_ = stream; }
   bool enabled() const { return file_ != nullptr; }
   // Turns PC characters into the UTF-8 the trace file holds (set by the host).
   void SetTextConverter(std::function<std::string(const std::string&)> converter) {
@@ -36,7 +38,7 @@ class TraceLog {
 
  private:
   void Line(const std::string& line);
-  std::FILE* file_ = nullptr;
+  std::FILE* file_ = nullptr;  // not owned
   std::function<std::string(const std::string&)> toUtf8_;
 };
 

@@ -15,9 +15,13 @@ struct DisplayUnits {
   double speedFactor;
 };
 
+// Metres in a foot: the metric factor of place altitudes (held in feet), and
+// what the parser divides a receiver's altitude (metres) by for feet.
+inline constexpr double kMetresPerFoot = 0.3048;
+
 // Units modes 1 (metric), 2 (statute) and 3 (nautical), in this order.
 inline constexpr DisplayUnits kDisplayUnits[] = {
-    {"METRIC UNITS [M & KM & KMH]", "METER(S)", "KILOMETER(S)", "KMH", 0.3048, 1.0, 1.8518518518518516},
+    {"METRIC UNITS [M & KM & KMH]", "METER(S)", "KILOMETER(S)", "KMH", kMetresPerFoot, 1.0, 1.8518518518518516},
     {"STATUTE UNITS [FT & M & MPH]", "FOOT/FEET", "MILE(S)", "MPH", 1.0, 0.6214, 1.1494252873563218},
     {"NAUTICAL UNITS [FT & NM & KT]", "FOOT/FEET", "NAUTICAL MILE(S)", "KT ", 1.0, 0.54, 1.0},
 };

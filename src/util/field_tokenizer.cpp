@@ -1,5 +1,6 @@
-#include <cstring>
+#include <cstdint>
 
+#include "util/byte_scan.h"
 #include "util/text_routines.h"
 
 namespace {
@@ -24,10 +25,15 @@ void NextField(const std::string& text, std::string& field) {
   if (i >= length) return;
   while (i < length && (text[i] == ' ' || text[i] == '\t')) ++i;
   const std::size_t first = i;
-  const void* hit = std::memchr(text.data() + first, fieldDelimiter, length - first);
-  const std::size_t end =
-      hit != nullptr ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : length;
-  field.assign(text, first, end - first);
+  const char* data = text.data();
+  // Fields are short, a sentence's a few characters each: most delimiters are
+  // found in the first eight bytes looked at.
+  const unsigned char delimiter = fieldDelimiter;
+  const char* fieldEnd = byte_scan::FindFirst(
+      data + first, data + length, [delimiter](std::uint64_t word) { return byte_scan::BytesEqual(word, delimiter); },
+      [delimiter](unsigned char c) { return c == delimiter; });
+  const std::size_t end = static_cast<std::size_t>(fieldEnd - data);
+  field.append(data + first, end - first);  // into the cleared field: the cheapest copy
   scanPosition = end < length ? end + 1 : length;
 }
 

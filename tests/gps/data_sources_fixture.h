@@ -95,7 +95,12 @@ class DataSourcesTest : public ::testing::Test {
   }
 
   // Forgets what has been shown so far.
-  void RestartTrace() { ASSERT_TRUE(machine.machine->trace().Open(tracePath)); }
+  void RestartTrace() {
+    if (traceFile != nullptr) std::fclose(traceFile);
+    traceFile = std::fopen(tracePath.c_str(), "w");
+    ASSERT_NE(traceFile, nullptr) << tracePath;
+    machine.machine->trace().Attach(traceFile);
+  }
 
   void TearDown() override {
     // The driver's slots outlive the machine: leave none open for the next test.
@@ -107,6 +112,9 @@ class DataSourcesTest : public ::testing::Test {
       uart.reset();
     }
     shared = SharedState{};
+    machine.machine->trace().Attach(nullptr);
+    if (traceFile != nullptr) std::fclose(traceFile);
+    traceFile = nullptr;
     std::remove(tracePath.c_str());
   }
 
@@ -155,6 +163,7 @@ class DataSourcesTest : public ::testing::Test {
 
   testing_support::TestMachine machine;
   std::string tracePath;
+  std::FILE* traceFile = nullptr;
   ScriptedReceiver receiver;
   std::unique_ptr<pc::Uart8250> uart;
 };

@@ -115,12 +115,15 @@ class LogPeersTest : public gps_testing::DataSourcesTest {
 
   std::string HostPath(const std::string& name) const { return (machine.folder / name).string(); }
 
-  void ExpectWellFormed(const std::string& gpx) {
+  // Checked by xmllint against the GPX 1.1 types of what log2gpx writes.
+  void ExpectValidGpx(const std::string& gpx) {
     if (!testing_support::PeerPresent("xmllint")) return;
     machine.WriteFile("OUT.GPX", gpx);
     int status = 0;
-    Output("xmllint --noout '" + HostPath("OUT.GPX") + "' 2>&1", status);
-    EXPECT_EQ(status, 0) << gpx;
+    const std::string messages = Output("xmllint --noout --schema '" TERRIX_SOURCE_DIR
+                                        "/tests/data/gpx/gpx11_subset.xsd' '" + HostPath("OUT.GPX") + "' 2>&1",
+                                        status);
+    EXPECT_EQ(status, 0) << messages << gpx;
   }
 };
 
@@ -181,7 +184,7 @@ TEST_F(LogPeersTest, GpxOfALogIsWellFormedAndReadBackByGpsbabel) {
     if (i == 1) lines.push_back("$NOTEFERRY <5> & \"DOCK\" \x81");
   }
   const std::string gpx = LogToGpx(CrLfLines(lines), "TRIP.LOG", host::PcToUtf8);
-  ExpectWellFormed(gpx);
+  ExpectValidGpx(gpx);
   // One point for each second's pair of sentences, the float degrees of the parser.
   ExpectPositions(PositionsOf(gpx, "trkpt"), track.Positions(), 2e-5);
   // The waypoint's elevation first, then the points'.
@@ -227,13 +230,65 @@ TEST_F(LogPeersTest, GpxTimesFollowTheDatesOfTheRmcSentences) {
   }
 }
 
+// Odd input still gives values that GPX 1.1's types accept: an elevation beyond
+// the range of numbers is left out, a leap second is carried to the next
+// minute (and over midnight to the next day) so the times stay valid and in
+// order, and the meridian 180 is written as -180.
+TEST_F(LogPeersTest, GpxHoldsOnlyValuesItsSchemaAccepts) {
+  using gps_testing::Gga;
+  using gps_testing::Rmc;
+  const struct {
+    const char* name;
+    std::vector<std::string> lines;
+    std::vector<std::string> elevations;
+    std::vector<std::string> times;
+    std::vector<double> longitudes;
+  } cases[] = {
+      {"AltitudeOverflows",
+       {Gga("120000", "4807.038", "01131.000", "1E400"), Gga("120001", "4807.038", "01131.000", "-1E400"),
+        Gga("120002", "4807.038", "01131.000", "545.4")},
+       {"545.4"},
+       {},
+       {11.516667, 11.516667, 11.516667}},
+      {"LeapSecondAtTheEndOfTheYear",
+       {Rmc("235959", "4807.038", "01131.000", "311298"), Rmc("235960", "4807.038", "01131.000", "311298"),
+        Gga("235960"), Rmc("000000", "4807.038", "01131.000", "010199")},
+       {"545.4"},
+       {"1998-12-31T23:59:59Z", "1999-01-01T00:00:00Z", "1999-01-01T00:00:00Z"},
+       {11.516667, 11.516667, 11.516667}},
+      {"LeapSecondWithAFraction",
+       {Rmc("123459.50"), Rmc("123460.50"), Rmc("123500.00")},
+       {},
+       {"1994-03-23T12:34:59.50Z", "1994-03-23T12:35:00Z", "1994-03-23T12:35:00.00Z"},
+       {11.516667, 11.516667, 11.516667}},
+      {"Meridian180",
+       {Rmc("120000", "4807.038", "18000.000"), Rmc("120001", "4807.038", "17959.999"),
+        Sentence("GPRMC,120002,A,4807.038,N,18000.000,W,022.4,084.4,230394,003.1,W")},
+       {},
+       {"1994-03-23T12:00:00Z", "1994-03-23T12:00:01Z", "1994-03-23T12:00:02Z"},
+       {-180.0, 179.99998, -180.0}},
+  };
+  for (const auto& c : cases) {
+    const std::string gpx = LogToGpx(CrLfLines(c.lines), "T", host::PcToUtf8);
+    ExpectValidGpx(gpx);
+    EXPECT_EQ(ValuesOf(gpx, "ele"), c.elevations) << c.name;
+    EXPECT_EQ(ValuesOf(gpx, "time"), c.times) << c.name;
+    const std::vector<Position> points = PositionsOf(gpx, "trkpt");
+    ASSERT_EQ(points.size(), c.longitudes.size()) << c.name << "\n" << gpx;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      EXPECT_NEAR(points[i].longitude, c.longitudes[i], 1e-5) << c.name << " point " << i;
+      EXPECT_LT(points[i].longitude, 180.0) << c.name << " point " << i;
+    }
+  }
+}
+
 TEST_F(LogPeersTest, GpxLeavesOutNotesBeforeTheFirstFixAndLinesWithoutAFix) {
   const std::string invalid = Sentence("GPRMC,120001,V,4807.038,N,01131.000,E,0,0,230394,,");
   const std::string corrupted = gps_testing::Rmc("120002").substr(0, gps_testing::Rmc("120002").size() - 1) + "0";
   const std::string gpx = LogToGpx(
       CrLfLines({"$NOTEEARLY", invalid, corrupted, "", "$NOTE", gps_testing::Rmc("120003"), "$NOTELATE"}), "T",
       host::PcToUtf8);
-  ExpectWellFormed(gpx);
+  ExpectValidGpx(gpx);
   EXPECT_EQ(PositionsOf(gpx, "trkpt").size(), 1u);
   EXPECT_EQ(PositionsOf(gpx, "wpt").size(), 1u);
   EXPECT_EQ(gpx.find("EARLY"), std::string::npos);
@@ -242,7 +297,7 @@ TEST_F(LogPeersTest, GpxLeavesOutNotesBeforeTheFirstFixAndLinesWithoutAFix) {
 
 TEST_F(LogPeersTest, EmptyLogGivesADocumentWithoutTrack) {
   const std::string gpx = LogToGpx("", "EMPTY.LOG", host::PcToUtf8);
-  ExpectWellFormed(gpx);
+  ExpectValidGpx(gpx);
   EXPECT_EQ(gpx.find("<trk>"), std::string::npos);
 }
 

@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "pc/number_text.h"
 #include "shell/shared_state.h"
 #include "util/text_routines.h"
 
@@ -109,6 +111,58 @@ TEST_F(NmeaParserTest, GgaExampleShowsTheAltitudeInFeetOrMetres) {
   EXPECT_EQ(fix.altitudeText, "  545.40");
   EXPECT_EQ(fix.fixSummary,
             "N48" + kDeg + "07.03' E011" + kDeg + "31.00'| ALTITUDE:   545.40 METER(S) | UTC: 123519");
+}
+
+// Feet are metres divided by 0.3048 in double precision, then kept as a
+// single-precision value; dividing by a single-precision 0.3048 comes out a
+// hundredth short for these altitudes.
+TEST_F(NmeaParserTest, AltitudeInFeetIsDividedInDoublePrecision) {
+  const struct {
+    const char* metres;
+    const char* feetText;
+  } cases[] = {{"70.2", "  230.32"}, {"12345.67", "40504.17"}, {"545.4", " 1789.37"}};
+  for (const auto& c : cases) {
+    for (int unitsMode : {2, 3}) {
+      shared = SharedState{};
+      shared.unitsMode = static_cast<std::int16_t>(unitsMode);
+      const std::string line =
+          Sentence(std::string("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,") + c.metres + ",M,46.9,M,,");
+      ASSERT_EQ(Parse(line), SentenceResult::FixAccepted) << line;
+      EXPECT_EQ(fix.altitudeText, c.feetText) << c.metres << " m, units " << unitsMode;
+    }
+  }
+  EXPECT_EQ(Sentence("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,70.2,M,46.9,M,,"),
+            "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,70.2,M,46.9,M,,*72");
+}
+
+// The checksum is taken eight characters at a time: every length and every
+// place of the "*" give the plain exclusive-or of the characters.
+TEST_F(NmeaParserTest, ChecksumOfEveryLengthIsThePlainExclusiveOr) {
+  std::mt19937 random(7);
+  for (int length = 0; length < 100; ++length) {
+    std::string line;
+    for (int i = 0; i < length; ++i) line += static_cast<char>(random() % 256);
+    for (int star = -1; star <= length + 2; ++star) {
+      unsigned expected = 0;
+      for (int i = 2; i <= star - 1 && i <= length; ++i) expected ^= static_cast<unsigned char>(line[i - 1]);
+      ASSERT_EQ(NmeaChecksum(line, star), static_cast<int>(expected)) << length << " " << star;
+    }
+  }
+}
+
+// A speed that fits the "####" mask is written straight; what it shows must
+// be what the mask makes of it, overflow included, for every whole speed.
+TEST_F(NmeaParserTest, SpeedTextIsWhatTheMaskMakesOfTheSpeed) {
+  for (double factor : {1.0, 10.0}) {
+    shared.speedFactor = factor;
+    for (int speed = -1100; speed <= 3300; ++speed) {
+      const std::string line = RmcWith("A", "4807.038", "N", "01131.000", "E", std::to_string(speed), "084.4");
+      ASSERT_EQ(Parse(line), SentenceResult::FixAccepted) << line;
+      // Tenths of a knot beyond 32767 saturate first.
+      const long shown = pc::RoundToInt16(pc::RoundToInt16(speed * 10.0) * factor / 10.0);
+      ASSERT_EQ(fix.speedText, FormatNumber(pc::NumberText(shown), "####")) << speed << " knots times " << factor;
+    }
+  }
 }
 
 struct LineCase {

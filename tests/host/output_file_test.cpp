@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -70,6 +71,58 @@ TEST(OutputFileTest, TheFileGetsTheUsualPermissions) {
   struct stat info{};
   ASSERT_EQ(::stat(folder.Path("out.txt").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0644u);
+}
+
+TEST(OutputFileTest, AReplacedFileKeepsItsPermissions) {
+  TempFolder folder("output-file");
+  folder.WriteFile("out.txt", "old");
+  ::chmod(folder.Path("out.txt").c_str(), 0600);
+  std::string error;
+  ASSERT_TRUE(host::WriteOutputFile(folder.Path("out.txt"), "new", error)) << error;
+  struct stat info{};
+  ASSERT_EQ(::stat(folder.Path("out.txt").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// Renaming over a link would remove the link: the file it names is replaced
+// instead, and a link to nothing is left alone.
+TEST(OutputFileTest, ALinkIsFollowedAndKept) {
+  TempFolder folder("output-file");
+  std::filesystem::create_directory(folder.path() / "real");
+  folder.WriteFile("real/out.txt", "old");
+  std::filesystem::create_symlink("real/out.txt", folder.path() / "link.txt");
+  std::filesystem::create_symlink("real/missing.txt", folder.path() / "dangling.txt");
+  std::string error;
+  ASSERT_TRUE(host::WriteOutputFile(folder.Path("link.txt"), "new", error)) << error;
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.path() / "link.txt"));
+  EXPECT_EQ(folder.ReadFile("real/out.txt"), "new");
+
+  EXPECT_FALSE(host::WriteOutputFile(folder.Path("dangling.txt"), "new", error));
+  EXPECT_NE(error.find("dangling.txt: a link to nothing"), std::string::npos) << error;
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.path() / "dangling.txt"));
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "real/missing.txt"));
+  EXPECT_EQ(FilesIn(folder), 3u);
+}
+
+// Renaming over a device would replace the node: a device is written
+// directly, and a failed write to it removes nothing. The nodes are the
+// test's own copies where it may make them.
+TEST(OutputFileTest, ADeviceIsWrittenDirectlyAndNeverReplaced) {
+  TempFolder folder("output-file");
+  auto device = [&folder](const char* name, const char* system, unsigned minor) {
+    const std::string own = folder.Path(name);
+    return ::mknod(own.c_str(), S_IFCHR | 0666, ::makedev(1, minor)) == 0 ? own : std::string(system);
+  };
+  const std::string null = device("null", "/dev/null", 3);
+  const std::string full = device("full", "/dev/full", 7);
+  if (!std::filesystem::is_character_file(full)) GTEST_SKIP() << "no /dev/full";
+  std::string error;
+  EXPECT_TRUE(host::WriteOutputFile(null, "bytes", error)) << error;
+  EXPECT_TRUE(std::filesystem::is_character_file(null));
+  EXPECT_FALSE(host::WriteOutputFile(full, "bytes", error));
+  EXPECT_NE(error.find(full + ": write failed: No space left on device"), std::string::npos) << error;
+  EXPECT_TRUE(std::filesystem::is_character_file(full));
+  if (null != "/dev/null") EXPECT_EQ(FilesIn(folder), 2u);  // no temporary copies beside them
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <random>
+#include <vector>
 #include <limits>
 #include <string>
 
@@ -102,6 +106,56 @@ TEST(NumericValueTest, ReadsOnlyTheGivenLength) {
   EXPECT_DOUBLE_EQ(pc::NumericValue(field, 2), 48.0);
   EXPECT_DOUBLE_EQ(pc::NumericValue(field + 2, 6), 7.038);
   EXPECT_DOUBLE_EQ(pc::NumericValue(field, 0), 0.0);
+}
+
+// Short plain numbers take a quicker road than long ones or ones with an
+// exponent; both must give the correctly rounded double that the standard
+// conversion gives, digit for digit of any text.
+TEST(NumericValueTest, EveryNumberIsTheCorrectlyRoundedDouble) {
+  auto reference = [](const std::string& number) {
+    double value = 0;
+    std::from_chars(number.data(), number.data() + number.size(), value);
+    return value;
+  };
+  std::vector<std::string> numbers = {
+      "0.1", "4807.038", "07.0380", "0.3", "123456789012345678", "1234567890123456789",
+      "12345678901234567890", "9007199254740992", "9007199254740993", "9007199254740995",
+      "0.0000000000000000000001", "0.00000000000000000000001", "1.0000000000000000000000",
+      "179769313486231570000000", "0000000000000000000000000012.5", "2.2250738585072014", "5.", ".5"};
+  std::mt19937_64 random(8);
+  for (int k = 0; k < 200000; ++k) {
+    std::string number;
+    const int digits = 1 + static_cast<int>(random() % 24);
+    const int point = static_cast<int>(random() % (digits + 2));
+    for (int d = 0; d < digits; ++d) {
+      if (d == point) number += '.';
+      number += static_cast<char>('0' + random() % 10);
+    }
+    numbers.push_back(number);
+  }
+  for (const std::string& number : numbers) {
+    const double expected = reference(number);
+    ASSERT_EQ(pc::NumericValue(number), expected) << number;
+    ASSERT_EQ(pc::NumericValue("-" + number), -expected) << number;
+    ASSERT_EQ(pc::NumericValue(" " + number + ",X"), expected) << number;
+  }
+  EXPECT_TRUE(std::signbit(pc::NumericValue("-0.00")));
+  EXPECT_EQ(pc::NumericValue("12.5E1"), 125.0);  // the exponent still counts
+  EXPECT_EQ(pc::NumericValue("12.5E"), 12.5);     // a letter without digits does not
+}
+
+TEST(RoundToInt16Test, IsTheNearestIntegerHalvesToEven) {
+  std::mt19937_64 random(16);
+  std::uniform_real_distribution<double> spread(-33000.0, 33000.0);
+  for (int k = 0; k < 100000; ++k) {
+    const double value = k % 2 == 0 ? spread(random) : std::floor(spread(random)) + 0.5;
+    const double expected = std::clamp(std::nearbyint(value), -32768.0, 32767.0);
+    ASSERT_EQ(pc::RoundToInt16(value), static_cast<int>(expected)) << value;
+  }
+  EXPECT_EQ(pc::RoundToInt16(-0.5), 0);
+  EXPECT_EQ(pc::RoundToInt16(0.5), 0);
+  EXPECT_EQ(pc::RoundToInt16(1.5), 2);
+  EXPECT_EQ(pc::RoundToInt16(-32767.5), -32768);
 }
 
 TEST(RoundToInt16Test, HalvesToEvenAndSaturates) {

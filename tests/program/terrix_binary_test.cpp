@@ -1,11 +1,14 @@
 // The terrix executable as a script or a CI job starts it: settings from the
 // environment, switches from the command line, results in files and on stdout.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "host/png_image.h"
+#include "support/refusing_folder.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -27,12 +31,40 @@ class TerrixBinary : public ::testing::Test {
   // returns its exit status.
   int Run(const std::string& keys, const std::string& arguments, const std::string& environment = "") {
     WriteFile("keys.txt", keys);
-    std::string command = "cd '" + folder.path().string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY" +
-                          " TERRIX_VIDEO=headless TERRIX_CLOCK=virtual TERRIX_KEYS=keys.txt" +
-                          " TERRIX_SCREENSHOT=screen.png TERRIX_SCREENTEXT=screen.txt TERRIX_TRACE=trace.txt " +
-                          environment + " '" + TERRIX_BINARY + "' " + arguments + " >stdout.txt 2>stderr.txt";
+    std::string command = "cd '" + folder.path().string() + "' && " + Terrix(arguments, environment) +
+                          " >stdout.txt 2>stderr.txt";
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  // The same with no file allowed to grow beyond 0 bytes (ulimit -f 0), as on
+  // a full disk. The size signal either ends the run (killed) or is ignored,
+  // and then each write fails with EFBIG. Standard output is dropped; standard
+  // error reaches stderr.txt through a pipe, which the limit does not bind.
+  int RunWithoutSpace(const std::string& keys, bool killed) {
+    WriteFile("keys.txt", keys);
+    std::string command = "cd '" + folder.path().string() + "' && { (ulimit -f 0; " +
+                          (killed ? "" : "trap '' XFSZ; ") + "exec " + Terrix("/N", "") +
+                          ") 2>&1 >/dev/null; echo $? >status.txt; } | cat >stderr.txt";
+    std::system(command.c_str());
+    return std::stoi("0" + ReadFile("status.txt"));
+  }
+
+  std::string Terrix(const std::string& arguments, const std::string& environment) const {
+    return std::string("env -u DISPLAY -u WAYLAND_DISPLAY") +
+           " TERRIX_VIDEO=headless TERRIX_CLOCK=virtual TERRIX_KEYS=keys.txt" +
+           " TERRIX_SCREENSHOT=screen.png TERRIX_SCREENTEXT=screen.txt TERRIX_TRACE=trace.txt " + environment +
+           " '" + TERRIX_BINARY + "' " + arguments;
+  }
+
+  // Names in the folder other than the given ones: temporary copies left behind.
+  std::vector<std::string> OtherFiles(const std::vector<std::string>& known) const {
+    std::vector<std::string> others;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+      const std::string name = entry.path().filename().string();
+      if (std::find(known.begin(), known.end(), name) == known.end()) others.push_back(name);
+    }
+    return others;
   }
 
   testing_support::TempFolder folder{"terrix-bin"};
@@ -71,6 +103,88 @@ TEST_F(TerrixBinary, BadSettingsAreRefusedWithAMessage) {
   EXPECT_NE(ReadFile("stderr.txt").find("TERRIX_CLOCK"), std::string::npos);
   EXPECT_EQ(Run("\\q", ""), 2);
   EXPECT_NE(ReadFile("stderr.txt").find("key script"), std::string::npos);
+}
+
+// The files a run writes at its end and as it goes.
+const char* const kRunFiles[] = {"screen.png", "screen.txt", "trace.txt"};
+
+TEST_F(TerrixBinary, OutputFilesInAFolderThatRefusesThemAreReportedAndTheOldOnesKept) {
+  std::filesystem::create_directory(folder.path() / "out");
+  for (const char* name : kRunFiles) WriteFile(std::string("out/") + name, "old");
+  testing_support::RefusingFolder refusing(folder.path() / "out");
+  if (!refusing.refused()) GTEST_SKIP() << "this machine lets every folder be written";
+  const int status = Run("\\[2]6", "/N",
+                         "TERRIX_SCREENSHOT=out/screen.png TERRIX_SCREENTEXT=out/screen.txt TERRIX_TRACE=out/trace.txt "
+                         "TERRIX_SNAPSHOTS=1:out/snap.png");
+  EXPECT_NE(status, 0);
+  const std::string errors = ReadFile("stderr.txt");
+  for (const char* name : {"screen.png", "screen.txt", "trace.txt", "snap.png"}) {
+    EXPECT_NE(errors.find(std::string("out/") + name), std::string::npos) << name << " not named in: " << errors;
+  }
+  for (const char* name : kRunFiles) EXPECT_EQ(ReadFile(std::string("out/") + name), "old") << name;
+}
+
+// A device that refuses every write as a full disk does: a node of /dev/full's
+// own in the test folder where the test may make one (as root, when a fault
+// would otherwise remove the machine's /dev/full), else /dev/full itself.
+std::string FullDevice(const std::filesystem::path& folder) {
+  const std::filesystem::path own = folder / "full";
+  if (::mknod(own.c_str(), S_IFCHR | 0666, ::makedev(1, 7)) == 0) return own.string();
+  return "/dev/full";
+}
+
+TEST_F(TerrixBinary, OutputToDevFullFailsWithAMessageAndLeavesTheDevice) {
+  if (!std::filesystem::is_character_file("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const std::string full = FullDevice(folder.path());
+  const struct {
+    const char* variable;
+    const char* what;
+  } cases[] = {{"TERRIX_SCREENTEXT", "screen text"},
+               {"TERRIX_TRACE", "trace"},
+               {"TERRIX_SCREENSHOT", "screenshot"},
+               {"TERRIX_SNAPSHOTS=1:", "screenshot"}};
+  for (const auto& c : cases) {
+    const std::string setting = std::string(c.variable) + (c.variable[std::strlen(c.variable) - 1] == ':' ? "" : "=");
+    EXPECT_NE(Run("\\[2]6", "/N", setting + full), 0) << c.variable;
+    EXPECT_NE(ReadFile("stderr.txt").find("cannot write the " + std::string(c.what) + ": " + full), std::string::npos)
+        << c.variable << ": " << ReadFile("stderr.txt");
+    EXPECT_TRUE(std::filesystem::is_character_file(full)) << c.variable;
+  }
+  // The closing screen on standard output counts as well.
+  WriteFile("keys.txt", "6");
+  const std::string command = "cd '" + folder.path().string() + "' && " + Terrix("/N", "") + " >/dev/full 2>stderr.txt";
+  const int status = std::system(command.c_str());
+  EXPECT_NE(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+  EXPECT_NE(ReadFile("stderr.txt").find("standard output"), std::string::npos) << ReadFile("stderr.txt");
+}
+
+TEST_F(TerrixBinary, OnAFullDiskTheOldFilesStayAndTheRunFails) {
+  for (const char* name : kRunFiles) WriteFile(name, "old");
+  EXPECT_NE(RunWithoutSpace("6", false), 0);
+  const std::string errors = ReadFile("stderr.txt");
+  for (const char* name : kRunFiles) {
+    EXPECT_EQ(ReadFile(name), "old") << name;
+    EXPECT_NE(errors.find(std::string(name) + ": write failed"), std::string::npos) << name << ": " << errors;
+  }
+  EXPECT_EQ(OtherFiles({"screen.png", "screen.txt", "trace.txt", "keys.txt", "status.txt", "stderr.txt"}),
+            std::vector<std::string>{});
+}
+
+TEST_F(TerrixBinary, ARunKilledWhileWritingLeavesTheOldFilesWhole) {
+  for (const char* name : kRunFiles) WriteFile(name, "old");
+  EXPECT_NE(RunWithoutSpace("6", true), 0);
+  for (const char* name : kRunFiles) EXPECT_EQ(ReadFile(name), "old") << name;
+}
+
+TEST_F(TerrixBinary, OutputFilesReplaceTheOldOnesThroughLinksAndLeaveNoCopies) {
+  std::filesystem::create_directory(folder.path() / "real");
+  WriteFile("real/screen.txt", "old");
+  std::filesystem::create_symlink("real/screen.txt", folder.path() / "screen.txt");
+  ASSERT_EQ(Run("6", "/N"), 0) << ReadFile("stderr.txt");
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.path() / "screen.txt"));
+  EXPECT_EQ(ReadFile("real/screen.txt").substr(0, 29), "Thank you for using TERRIX...");
+  EXPECT_EQ(OtherFiles({"screen.png", "screen.txt", "trace.txt", "keys.txt", "stdout.txt", "stderr.txt", "real"}),
+            std::vector<std::string>{});
 }
 
 }  // namespace

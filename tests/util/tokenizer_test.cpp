@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -116,6 +117,33 @@ TEST_F(NextFieldTest, DelimiterAboveAsciiIsAnUnsignedCode) {
   SetFieldDelimiter(0xf8);
   EXPECT_EQ(FieldDelimiter(), 0xf8);
   EXPECT_EQ(Fields("48\xf8" "07", 2), (std::vector<std::string>{"48", "07"}));
+}
+
+// The delimiter is looked for eight characters at a time: every length and
+// place of it, and bytes next to its code (a borrow in the test marks bytes
+// above the delimiter, never below), give the fields a plain search gives.
+TEST_F(NextFieldTest, FieldsOfEveryLengthSplitAsAPlainSearchSplitsThem) {
+  std::mt19937 random(3);
+  const char alphabet[] = {',', ',', '-', '+', 'A', '0', ' ', '\t', '\xAC', '\x2B', '\x2D', '\0'};
+  for (int k = 0; k < 20000; ++k) {
+    std::string text;
+    const int length = static_cast<int>(random() % 40);
+    for (int i = 0; i < length; ++i) text += alphabet[random() % sizeof alphabet];
+    std::vector<std::string> expected;
+    std::size_t at = 0;
+    for (int field = 0; field < 12; ++field) {
+      if (at >= text.size()) {
+        expected.push_back("");
+        continue;
+      }
+      while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+      const std::size_t comma = text.find(',', at);
+      const std::size_t end = comma == std::string::npos ? text.size() : comma;
+      expected.push_back(text.substr(at, end - at));
+      at = end < text.size() ? end + 1 : text.size();
+    }
+    ASSERT_EQ(Fields(text, 12), expected) << '"' << text << '"';
+  }
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "program/display_test_map.h"
 #include "serial/com_driver.h"
 #include "shell/shared_state.h"
+#include "support/trace_file.h"
 #include "support/test_machine.h"
 #include "util/text_routines.h"
 
@@ -73,7 +74,7 @@ class DisplayTest : public ::testing::Test {
     shared = SharedState{};
     SetFieldDelimiter(',');
     tracePath = temp.path().string() + "-trace.txt";
-    machine->trace().Open(tracePath);
+    traceFile.Open(machine->trace(), tracePath);
     machine->cga().SetMode(pc::ScreenMode::Graphics640x200);
     BuildPointerShape(shared.hotSpotColumn, shared.hotSpotRow, shared.pointerBitmap, shared.pointerShape);
   }
@@ -81,6 +82,7 @@ class DisplayTest : public ::testing::Test {
     ComSelect(1);
     ComClose();
     shared = SharedState{};
+    traceFile.Close();
     pc::SetCurrent(nullptr);
     machine.reset();
     std::remove(tracePath.c_str());
@@ -172,6 +174,7 @@ class DisplayTest : public ::testing::Test {
   TimedKeysFrontend frontend{clock};
   std::unique_ptr<pc::Machine> machine;
   std::string tracePath;
+  testing_support::TraceFile traceFile;
 };
 
 }  // namespace display_testing

@@ -26,6 +26,7 @@
 #include "serial/com_driver.h"
 #include "shell/shared_state.h"
 #include "support/test_machine.h"
+#include "support/trace_file.h"
 #include "util/text_routines.h"
 
 namespace gps_testing {
@@ -96,10 +97,7 @@ class DataSourcesTest : public ::testing::Test {
 
   // Forgets what has been shown so far.
   void RestartTrace() {
-    if (traceFile != nullptr) std::fclose(traceFile);
-    traceFile = std::fopen(tracePath.c_str(), "w");
-    ASSERT_NE(traceFile, nullptr) << tracePath;
-    machine.machine->trace().Attach(traceFile);
+    ASSERT_TRUE(traceFile.Open(machine.machine->trace(), tracePath)) << tracePath;
   }
 
   void TearDown() override {
@@ -112,9 +110,7 @@ class DataSourcesTest : public ::testing::Test {
       uart.reset();
     }
     shared = SharedState{};
-    machine.machine->trace().Attach(nullptr);
-    if (traceFile != nullptr) std::fclose(traceFile);
-    traceFile = nullptr;
+    traceFile.Close();
     std::remove(tracePath.c_str());
   }
 
@@ -163,7 +159,7 @@ class DataSourcesTest : public ::testing::Test {
 
   testing_support::TestMachine machine;
   std::string tracePath;
-  std::FILE* traceFile = nullptr;
+  testing_support::TraceFile traceFile;
   ScriptedReceiver receiver;
   std::unique_ptr<pc::Uart8250> uart;
 };

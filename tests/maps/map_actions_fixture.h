@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/trace_file.h"
 #include "pc/bios_keys.h"
 #include "host/key_script.h"
 #include "maps/picture_encoder.h"
@@ -24,7 +25,7 @@ class MapActionsTest : public MapsTest {
  protected:
   MapActionsTest() {
     tracePath = (machine.folder.parent_path() / (machine.folder.filename().string() + "-trace.txt")).string();
-    EXPECT_TRUE(machine.machine->trace().Open(tracePath));
+    EXPECT_TRUE(traceFile.Open(machine.machine->trace(), tracePath));
   }
   ~MapActionsTest() override {
     machine.machine->SetKeyFeeder(nullptr);
@@ -76,6 +77,7 @@ class MapActionsTest : public MapsTest {
   }
 
   std::string tracePath;
+  testing_support::TraceFile traceFile;
   std::unique_ptr<host::KeyScript> keyScript;
 };
 

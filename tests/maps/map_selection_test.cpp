@@ -131,7 +131,7 @@ TEST_F(MapSelectionTest, FilesTheLoaderCannotTrustAreRefused) {
     SCOPED_TRACE(c.what);
     shared = SharedState{};
     shared.mapLineIndex = {0, 14, 20};  // an earlier selection
-    ASSERT_TRUE(machine.machine->trace().Open(tracePath));
+    ASSERT_TRUE(traceFile.Open(machine.machine->trace(), tracePath));
     EXPECT_FALSE(Index(c.file));
     EXPECT_EQ(Refusals(), std::vector<std::string>{std::string("MAP FILE REFUSED: ") + c.message});
     EXPECT_EQ(shared.mapFileName, "");

@@ -37,7 +37,7 @@ class MapViewsTest : public maps_testing::MapActionsTest {
 
 TEST_F(MapViewsTest, EveryViewNeedsASelectedMap) {
   for (auto action : {ViewMap, CalibrateMap, StartMapDisplay}) {
-    ASSERT_TRUE(machine.machine->trace().Open(tracePath));
+    ASSERT_TRUE(traceFile.Open(machine.machine->trace(), tracePath));
     shared.redrawMenu = 0;
     action();
     EXPECT_EQ(StatusMessages(), Messages{"NO VALID MAP FILE SELECTED"});
@@ -50,7 +50,7 @@ TEST_F(MapViewsTest, MapFileRemovedSinceItsSelectionIsReportedAsNoMap) {
   std::filesystem::remove(machine.folder / "MAP.CGA");
   shared.displayMode = 3;
   for (auto action : {ViewMap, CalibrateMap, StartMapDisplay}) {
-    ASSERT_TRUE(machine.machine->trace().Open(tracePath));
+    ASSERT_TRUE(traceFile.Open(machine.machine->trace(), tracePath));
     action();
     EXPECT_EQ(StatusMessages(), Messages{"NO VALID MAP FILE SELECTED"});
   }
@@ -144,7 +144,7 @@ TEST_F(MapViewsTest, TwoPointsTypedWriteTheCalibrationFile) {
   EXPECT_TRUE(AllKeysTyped()) << "the second point ends the screen";
 
   // The second calibration warns, and its points may be typed in any order.
-  ASSERT_TRUE(machine.machine->trace().Open(tracePath));
+  ASSERT_TRUE(traceFile.Open(machine.machine->trace(), tracePath));
   Type("rrrrdd\r49\r11\rlllllllluuu\r50.5\r9\r\r");
   CalibrateMap();
   EXPECT_EQ(StatusMessages(), Messages{"WARNING: FILE IS CALIBRATED"});
@@ -178,7 +178,7 @@ TEST_F(MapViewsTest, RefusedCoordinatesAreNotStored) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_TRUE(machine.machine->trace().Open(tracePath));
+    ASSERT_TRUE(traceFile.Open(machine.machine->trace(), tracePath));
     SelectMap(200, 400);
     Type(c.keys);
     CalibrateMap();
@@ -197,7 +197,7 @@ TEST_F(MapViewsTest, RefusedLatitudeKeepsThePointFromCounting) {
   EXPECT_EQ(StatusMessages(), (Messages{"INVALID INPUT", "INVALID INPUT"}));
   EXPECT_FALSE(CalibrationWritten());
   // The points are then typed again, the second one counting as the first.
-  ASSERT_TRUE(machine.machine->trace().Open(tracePath));
+  ASSERT_TRUE(traceFile.Open(machine.machine->trace(), tracePath));
   Type("\r95\r10\r\r50\r10\rdd\r49\r11\r\r");
   CalibrateMap();
   EXPECT_EQ(StatusMessages(), Messages{"INVALID INPUT"});
@@ -228,7 +228,7 @@ TEST_F(MapViewsTest, MapDisplayNeedsAGoodCalibrationFile) {
   EXPECT_EQ(StatusMessages(), Messages{"MAP.CGA      IS NOT CALIBRATED"});
   EXPECT_EQ(shared.markedRow, shared.menuTop + 8);
 
-  ASSERT_TRUE(machine.machine->trace().Open(tracePath));
+  ASSERT_TRUE(traceFile.Open(machine.machine->trace(), tracePath));
   machine.WriteFile("MAP.RES", " 320           10 \r\n 88            50 \r\n 8 \r\n");
   shared.refX = 7;
   shared.mapTitle = "KEPT";

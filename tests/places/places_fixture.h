@@ -14,6 +14,7 @@
 #include "pc/machine.h"
 #include "pc/trace_log.h"
 #include "shell/shared_state.h"
+#include "support/trace_file.h"
 #include "support/test_machine.h"
 #include "util/text_routines.h"
 
@@ -78,7 +79,7 @@ class PlacesTest : public ::testing::Test {
     shared = SharedState{};
     SetFieldDelimiter(',');
     tracePath = machine.folder.string() + "-trace.txt";
-    ASSERT_TRUE(machine.machine->trace().Open(tracePath));
+    ASSERT_TRUE(traceFile.Open(machine.machine->trace(), tracePath));
     machine.machine->SetKeyFeeder(&typist);
   }
   void TearDown() override {
@@ -113,6 +114,7 @@ class PlacesTest : public ::testing::Test {
   testing_support::TestMachine machine;
   PollingTypist typist{*machine.machine};
   std::string tracePath;
+  testing_support::TraceFile traceFile;
 };
 
 // Lines ended by CR LF, as the databases hold them.

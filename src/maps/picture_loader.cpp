@@ -70,9 +70,7 @@ class NibbleBuffer {
 // edge up to the first run that reaches the window's last nibble.
 void DecodeLine(const std::string& line, NibbleBuffer& nibbles, long long lastShownNibble) {
   long long pos = 1;
-  int length = StringLength(line);
-  for (int k = 1; k <= length; ++k) {
-    int code = CharAt(line, k);
+  for (unsigned char code : line) {
     int count = code / 16 - 1;
     if (count > 0) {
       long long last = std::min<long long>(pos + count - 1, nibbles.nibbleCount());

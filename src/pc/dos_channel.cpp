@@ -80,13 +80,17 @@ int DosChannel::ReadLine(std::string& line) {
     byte = ByteAt(position_);
     if (byte == kFailed) return channel_error::kDeviceIoError;
     if (byte == kEnd) break;
+    // The buffer now holds position_: take everything up to the line's end
+    // that it holds in one piece, as a long map line is read again and again.
+    const char* begin = buffer_.data() + (position_ - bufferStart_);
+    const char* end = begin + (std::min(bufferStart_ + std::int64_t(bufferFill_), dataEnd_) - position_);
+    const char* stop = std::find_if(begin, end, [](char c) { return c == '\r' || c == '\n'; });
+    line.append(begin, std::size_t(stop - begin));
+    position_ += stop - begin;
+    if (stop == end) continue;  // the line goes on past the buffer
     ++position_;
-    if (byte == '\r') {
-      if (ByteAt(position_) == '\n') ++position_;
-      break;
-    }
-    if (byte == '\n') break;
-    line.push_back(char(byte));
+    if (*stop == '\r' && ByteAt(position_) == '\n') ++position_;
+    break;
   }
   return 0;
 }

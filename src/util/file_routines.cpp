@@ -155,12 +155,23 @@ void FillWords(std::uint16_t segment, std::uint16_t offset, std::uint16_t value,
   pc::Machine& machine = pc::Current();
   pc::Memory& memory = machine.memory();
   std::uint32_t start = pc::Memory::Linear(segment, offset);
+  std::uint32_t end = start + 2 * std::uint32_t(count);  // one past the last byte
   bool touchesScreen = false;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    std::uint32_t at = (start + 2 * i) & (pc::Memory::kSize - 1);
-    *memory.At(at) = std::uint8_t(value);
-    *memory.At(at + 1) = std::uint8_t(value >> 8);
-    touchesScreen = touchesScreen || (at + 1 >= pc::kCgaLinear && at < kCgaMemoryEnd);
+  if (end <= pc::Memory::kSize) {
+    // The usual case, a block that does not wrap past the top of memory.
+    std::uint8_t* bytes = memory.At(start);
+    for (std::uint32_t i = 0; i < count; ++i) {
+      bytes[2 * i] = std::uint8_t(value);
+      bytes[2 * i + 1] = std::uint8_t(value >> 8);
+    }
+    touchesScreen = count > 0 && end > pc::kCgaLinear && start < kCgaMemoryEnd;
+  } else {
+    for (std::uint32_t i = 0; i < count; ++i) {
+      std::uint32_t at = (start + 2 * i) & (pc::Memory::kSize - 1);
+      *memory.At(at) = std::uint8_t(value);
+      *memory.At(at + 1) = std::uint8_t(value >> 8);
+      touchesScreen = touchesScreen || (at + 1 >= pc::kCgaLinear && at < kCgaMemoryEnd);
+    }
   }
   // The card shows what lands in its memory; the screen must learn of it.
   if (touchesScreen) machine.cga().MarkChanged();

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "pc/bios_keys.h"
 #include "gps/gps_channel.h"
 #include "host/key_script.h"
 #include "maps/maps_fixture.h"
 #include "maps/picture_encoder.h"
 #include "maps/pointer_shapes.h"
+#include "pc/bios_keys.h"
 #include "pc/cga.h"
 #include "pc/machine.h"
 #include "pc/time_units.h"
@@ -23,8 +23,8 @@
 #include "program/display_test_map.h"
 #include "serial/com_driver.h"
 #include "shell/shared_state.h"
-#include "support/trace_file.h"
 #include "support/test_machine.h"
+#include "support/trace_file.h"
 #include "util/text_routines.h"
 
 namespace display_testing {

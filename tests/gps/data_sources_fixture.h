@@ -129,20 +129,7 @@ class DataSourcesTest : public ::testing::Test {
   }
 
   // The messages ShowStatus has shown so far, without their trailing blanks.
-  std::vector<std::string> StatusMessages() const {
-    std::ifstream in(tracePath);
-    std::vector<std::string> messages;
-    const std::string marker = " text 25 1 --> ";
-    std::string line;
-    while (std::getline(in, line)) {
-      std::size_t at = line.find(marker);
-      if (at == std::string::npos) continue;
-      std::string message = line.substr(at + marker.size());
-      while (!message.empty() && message.back() == ' ') message.pop_back();
-      messages.push_back(message);
-    }
-    return messages;
-  }
+  std::vector<std::string> StatusMessages() const { return testing_support::StatusMessagesIn(tracePath); }
 
   std::string Row(int row) { return machine.machine->cga().TextRow(row); }
   pc::DosFileSystem& dos() { return machine.machine->dos(); }

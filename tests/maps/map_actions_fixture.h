@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "support/trace_file.h"
-#include "pc/bios_keys.h"
 #include "host/key_script.h"
 #include "maps/picture_encoder.h"
 #include "maps_fixture.h"
+#include "pc/bios_keys.h"
 #include "pc/machine.h"
 #include "pc/trace_log.h"
 #include "shell/shared_state.h"
+#include "support/trace_file.h"
 
 namespace maps_testing {
 
@@ -49,19 +49,7 @@ class MapActionsTest : public MapsTest {
   bool AllKeysTyped() const { return !keyScript || (keyScript->Exhausted() && machine.machine->KeyboardEmpty()); }
 
   // The messages ShowStatus has shown so far, without their trailing blanks.
-  std::vector<std::string> StatusMessages() const {
-    std::ifstream in(tracePath);
-    std::vector<std::string> messages;
-    const std::string marker = " text 25 1 --> ";
-    for (std::string line; std::getline(in, line);) {
-      std::size_t at = line.find(marker);
-      if (at == std::string::npos) continue;
-      std::string message = line.substr(at + marker.size());
-      while (!message.empty() && message.back() == ' ') message.pop_back();
-      messages.push_back(message);
-    }
-    return messages;
-  }
+  std::vector<std::string> StatusMessages() const { return testing_support::StatusMessagesIn(tracePath); }
 
   std::string Row(int row) { return cga().TextRow(row); }
 

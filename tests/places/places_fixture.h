@@ -101,11 +101,8 @@ class PlacesTest : public ::testing::Test {
   // search's own "--> SEARCHING" stands at the same place and is left out).
   std::vector<std::string> StatusMessages() const {
     std::vector<std::string> messages;
-    const std::string marker = "text 25 1 --> ";
-    for (std::string line : Shown(marker)) {
-      line = line.substr(line.find(marker) + marker.size());
-      while (!line.empty() && line.back() == ' ') line.pop_back();
-      if (line != "SEARCHING") messages.push_back(line);
+    for (const std::string& message : testing_support::StatusMessagesIn(tracePath)) {
+      if (message != "SEARCHING") messages.push_back(message);
     }
     return messages;
   }

@@ -3,7 +3,9 @@
 // Open, so that a test can read back what a run showed. Close it (or let it go)
 // while the machine still lives: it detaches itself from the trace.
 #include <cstdio>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "pc/trace_log.h"
 
@@ -35,5 +37,21 @@ class TraceFile {
   pc::TraceLog* trace_ = nullptr;
   std::FILE* file_ = nullptr;
 };
+
+// The messages ShowStatus showed ("--> " at row 25, column 1) in a trace file,
+// in order, without their trailing blanks.
+inline std::vector<std::string> StatusMessagesIn(const std::string& tracePath) {
+  std::ifstream in(tracePath);
+  std::vector<std::string> messages;
+  const std::string marker = " text 25 1 --> ";
+  for (std::string line; std::getline(in, line);) {
+    std::size_t at = line.find(marker);
+    if (at == std::string::npos) continue;
+    std::string message = line.substr(at + marker.size());
+    while (!message.empty() && message.back() == ' ') message.pop_back();
+    messages.push_back(message);
+  }
+  return messages;
+}
 
 }  // namespace testing_support

@@ -88,7 +88,7 @@ void ListFiles(std::vector<std::string>& items) {
   }
 }
 
-std::int16_t CountLines(const std::string& name, std::string& workBuffer) {
+std::int32_t CountLines(const std::string& name, std::string& workBuffer) {
   std::string systemName;
   if (workBuffer.size() < kMinWorkBuffer || !SystemName(name, systemName)) return -1;
   pc::Machine& machine = pc::Current();
@@ -126,7 +126,7 @@ std::int16_t CountLines(const std::string& name, std::string& workBuffer) {
   if (carriageReturns == 0 && !readAny) return 0;
   // An unterminated last line counts too; so does a file of line feeds only.
   if (lastByte != '\r') ++carriageReturns;
-  return Saturated16(carriageReturns);
+  return std::int32_t(std::min<long>(carriageReturns, INT32_MAX));
 }
 
 std::int16_t IsValidPath(const std::string& name) {

@@ -24,7 +24,9 @@ void ListFiles(std::vector<std::string>& items);
 // one for an unterminated last line); -1 when the name is refused, the file
 // cannot be read, or workBuffer is shorter than 256 characters. The file is
 // read in chunks as long as workBuffer, whose contents are overwritten.
-std::int16_t CountLines(const std::string& name, std::string& workBuffer);
+// The count is 32-bit: the place databases of today hold far more lines than
+// a 16-bit count can show in the menu.
+std::int32_t CountLines(const std::string& name, std::string& workBuffer);
 
 // -1 when the text is a well-formed path and file name, 0 otherwise.
 std::int16_t IsValidPath(const std::string& name);

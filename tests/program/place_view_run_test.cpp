@@ -116,6 +116,7 @@ TEST_F(PlaceDemoRun, PlacesMacroOnTheDemoData) {
   Run("A\\[400]\\e\\[300]\\e\\[300]\\e", "",
       "380:" + (folder_ / "city.png").string() + ",1100:" + (folder_ / "airport.png").string() + ",1400:" +
           (folder_ / "coast.png").string());
+  EXPECT_FALSE(TraceWith("   B. CITY (171068  RECORDS)").empty()) << "the menu counts every city";
   EXPECT_FALSE(TraceWith("text 3 1 NAME......: Copenhagen").empty());
   EXPECT_FALSE(TraceWith("text 3 1 ID........: EKCH").empty());
   EXPECT_FALSE(TraceWith("text 4 1 LOCATION..: Copenhagen Kastrup Airport").empty());

@@ -158,12 +158,12 @@ TEST_F(FileRoutinesTest, CountLinesTurnsAReadFaultIntoMinusOneAndClosesTheFile) 
   }
 }
 
-TEST_F(FileRoutinesTest, CountLinesStopsAtTheLargestCount) {
-  std::string text;
-  for (int i = 0; i < 40000; ++i) text += "\r";
-  pc.WriteFile("BIG.DAT", text);
+// A database of today holds more lines than 16 bits can count; the menu
+// shows them all.
+TEST_F(FileRoutinesTest, CountLinesCountsPast16Bits) {
+  pc.WriteFile("BIG.DAT", std::string(40000, '\r'));
   std::string workBuffer(4096, ' ');
-  EXPECT_EQ(CountLines("BIG.DAT", workBuffer), 32767);
+  EXPECT_EQ(CountLines("BIG.DAT", workBuffer), 40000);
 }
 
 TEST(IsValidPath, Table) {

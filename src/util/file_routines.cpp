@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
 #include "pc/cga.h"
 #include "pc/dos_files.h"
 #include "pc/machine.h"
+#include "util/text_routines.h"
 
 // The system would answer a failing disk with its abort-or-retry prompt. On
 // this machine a host I/O error already comes back from the DOS layer as an
@@ -38,10 +40,6 @@ bool SystemName(const std::string& name, std::string& systemName) {
   return !systemName.empty();
 }
 
-std::int16_t Saturated16(long value) {
-  return std::int16_t(std::min<long>(value, std::numeric_limits<std::int16_t>::max()));
-}
-
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 }  // namespace
@@ -66,7 +64,7 @@ std::int16_t CountFiles(const std::string& pattern) {
   for (int result = dos.FindFirst(systemName, kSearchAttributes, search); result == 0; result = dos.FindNext(search)) {
     ++count;
   }
-  return Saturated16(count);
+  return ClampToInt16(count);
 }
 
 void ListFiles(std::vector<std::string>& items) {

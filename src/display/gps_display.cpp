@@ -35,9 +35,6 @@ constexpr std::int16_t kCoastlinePictureLines = 175;
 
 bool IsCompassView() { return shared.displayMode == kCityView || shared.displayMode == kAirportView; }
 
-
-int FloorDiv8(int value) { return int(std::floor(value / 8.0)); }
-
 float Sign(float value) { return value > 0.0f ? 1.0f : (value < 0.0f ? -1.0f : 0.0f); }
 
 // The window that puts the pointer where the pending request asks for it.
@@ -53,10 +50,10 @@ void PageMapWindow() {
       shared.mapLineOffset = ClampToInt16(shared.cursorY - 16);
       break;
     case kPositionAtRight:
-      shared.mapColumn = ClampToInt16(FloorDiv8(shared.cursorX) - 75);
+      shared.mapColumn = ClampToInt16(MapByteOfPixel(shared.cursorX) - 75);
       break;
     case kPositionAtLeft:
-      shared.mapColumn = ClampToInt16(FloorDiv8(shared.cursorX) - 2);
+      shared.mapColumn = ClampToInt16(MapByteOfPixel(shared.cursorX) - 2);
       break;
     default:  // a reload only
       break;

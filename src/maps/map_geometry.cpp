@@ -47,10 +47,10 @@ void ClampCursor() {
   shared.cursorY = ClampToInt16(y);
 }
 
+int MapByteOfPixel(int x) { return int(std::floor(x / 8.0)); }
+
 void CentreMapWindow(int x, int y) {
-  // Floor, not truncation: a pixel left of the map still centres leftwards.
-  const long long column = static_cast<long long>(std::floor(x / 8.0)) - kHalfWindowBytes;
-  shared.mapColumn = ClampToInt16(column);
+  shared.mapColumn = ClampToInt16(static_cast<long long>(MapByteOfPixel(x)) - kHalfWindowBytes);
   shared.mapLineOffset = static_cast<std::int16_t>(pc::RoundToInt16(y - kHalfWindowRows));
   ClampMapWindow();
 }

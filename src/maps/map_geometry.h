@@ -14,6 +14,10 @@ void ClampMapWindow();
 // hot spot) lies inside screen columns 1 to 639 and rows 1 to 174.
 void ClampCursor();
 
+// The map byte (from 0) that holds map pixel column x: floor(x / 8), rounded
+// down also for a pixel left of the map.
+int MapByteOfPixel(int x);
+
 // Places the window so that the map pixel (x, y) lies near its middle, then
 // clamps it.
 void CentreMapWindow(int x, int y);

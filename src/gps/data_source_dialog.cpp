@@ -19,15 +19,10 @@ constexpr std::size_t kListedNameLength = 12;
 const char* const kSources[] = {"COM1", "COM2", "FILE"};
 constexpr int kFileChoice = 3;
 
-void ShowMessage(const std::string& text) {
-  SetStatusLine(text);
-  ShowStatus();
-}
-
 void ChooseReplayFile() {
   const int count = CountFiles("*.LOG");
   if (count <= 0) {
-    ShowMessage("NO LOG FILE FOUND");
+    ShowStatusMessage("NO LOG FILE FOUND");
     return;
   }
   shared.pickItems.assign(std::size_t(count) + 1, std::string(kListedNameLength, ' '));
@@ -46,7 +41,7 @@ void ChooseReplayFile() {
   shared.loggingActive = 0;
   if (!OpenReplayFile(name, shared.fileBufferSize)) {
     // Listed a moment ago, gone or unreadable now.
-    ShowMessage("WARNING: LOG FILE NOT USEABLE");
+    ShowStatusMessage("WARNING: LOG FILE NOT USEABLE");
     return;
   }
   shared.replayActive = -1;
@@ -57,10 +52,10 @@ void TryPort(const std::string& port) {
   ComOpen(shared.gpsPort + kGpsLineSettings);
   const int error = ComLastError();
   if (error == com_error::kBadFileNumber) {
-    ShowMessage(shared.gpsPort + " ALREADY OPEN, CANNOT BE USED");
+    ShowStatusMessage(shared.gpsPort + " ALREADY OPEN, CANNOT BE USED");
     shared.gpsPort.clear();
   } else if (error == com_error::kBadFileMode) {
-    ShowMessage(shared.gpsPort + " DOES NOT EXIST");
+    ShowStatusMessage(shared.gpsPort + " DOES NOT EXIST");
     shared.gpsPort.clear();
   }
   ComClose();

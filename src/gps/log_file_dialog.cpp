@@ -18,12 +18,7 @@ namespace {
 constexpr int kLogFileEntry = 5;  // rows below menuTop
 constexpr int kPromptRow = 25;
 
-void ShowMessage(const std::string& text) {
-  SetStatusLine(text);
-  ShowStatus();
-}
-
-void WarnNotUseable() { ShowMessage("WARNING: LOG FILE NOT USEABLE"); }
+void WarnNotUseable() { ShowStatusMessage("WARNING: LOG FILE NOT USEABLE"); }
 
 // True when the log file was created and is open for writing.
 bool CreateLogFile(const std::string& name) {
@@ -35,7 +30,7 @@ bool CreateLogFile(const std::string& name) {
   // An existing file is never overwritten, nor anything else of that name
   // (a folder, a dangling link) used to make one.
   if (FileExists(name) != 0 || dos.NameTaken(name)) {
-    ShowMessage("LOG FILE EXISTS ALREADY");
+    ShowStatusMessage("LOG FILE EXISTS ALREADY");
     WarnNotUseable();
     return false;
   }

@@ -58,8 +58,7 @@ void ShowNote(const std::string& line) {
 void EndReplay() {
   pc::Current().dos().CloseChannel(kGpsChannel);
   shared.replayActive = 0;
-  SetStatusLine("REPLAY ENDED: LOG FILE CANNOT BE READ");
-  ShowStatus();
+  ShowStatusMessage("REPLAY ENDED: LOG FILE CANNOT BE READ");
 }
 
 }  // namespace

@@ -152,8 +152,7 @@ bool IndexMapFile() {
   shared.mapFileName.clear();
   shared.mapLineIndex.clear();
   shared.mapLineCount = 0;
-  SetStatusLine(MessageOf(fault));
-  ShowStatus();
+  ShowStatusMessage(MessageOf(fault));
   return false;
 }
 
@@ -163,8 +162,7 @@ void SelectMapFile() {
   MarkMenuRow();
   const int count = CountFiles("*.CGA");
   if (count <= 0) {
-    SetStatusLine("NO MAP FILE FOUND");
-    ShowStatus();
+    ShowStatusMessage("NO MAP FILE FOUND");
   } else {
     shared.pickItems.assign(std::size_t(count) + 1, std::string(kListedNameLength, ' '));
     shared.pickItems[0] = "*.CGA";

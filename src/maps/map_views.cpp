@@ -43,15 +43,10 @@ constexpr int kStepRows = 35;    // a fifth of a window down
 constexpr int kCursorStepX = 2;  // pixels a calibration cursor key moves the pointer
 constexpr int kCursorStepY = 1;
 
-void ShowMessage(const std::string& text) {
-  SetStatusLine(text);
-  ShowStatus();
-}
-
 // Every view needs a selected map.
 bool MapSelected() {
   if (!shared.mapFileName.empty()) return true;
-  ShowMessage("NO VALID MAP FILE SELECTED");
+  ShowStatusMessage("NO VALID MAP FILE SELECTED");
   return false;
 }
 
@@ -61,7 +56,7 @@ bool ReadMapSize() {
   if (dos.OpenChannel(kPictureChannel, TrimBlanks(shared.mapFileName), pc::ChannelMode::Input,
                       pc::DosFileSystem::kDefaultChannelBuffer) != 0) {
     // Selected a while ago, gone since.
-    ShowMessage("NO VALID MAP FILE SELECTED");
+    ShowStatusMessage("NO VALID MAP FILE SELECTED");
     return false;
   }
   std::string lines[2];
@@ -171,7 +166,7 @@ bool EnterReferencePoint() {
     point.x = shared.cursorX;
     point.y = shared.cursorY;
   } else {
-    ShowMessage("INVALID INPUT");
+    ShowStatusMessage("INVALID INPUT");
   }
 
   const float longitude =
@@ -179,7 +174,7 @@ bool EnterReferencePoint() {
   const bool longitudeValid =
       !(longitude < -180.0f || longitude > 180.0f || (n == 1 && longitude == calibrationPoint[0].longitude));
   if (!longitudeValid) {
-    ShowMessage("INVALID INPUT");
+    ShowStatusMessage("INVALID INPUT");
     return false;
   }
   point.longitude = longitude;
@@ -193,7 +188,7 @@ bool EnterReferencePoint() {
   const std::string title = TrimBlanks(
       pc::InputLine(kPromptRow, 1, "INPUT OPTIONAL TITLE OF MAP: ", pc::LineInputKind::kTextWithoutComma));
   ClearBottomRow();
-  if (!WriteCalibration(title)) ShowMessage("CALIBRATION FILE " + shared.calibrationFileName + " NOT WRITTEN");
+  if (!WriteCalibration(title)) ShowStatusMessage("CALIBRATION FILE " + shared.calibrationFileName + " NOT WRITTEN");
   calibrationPoints = 0;
   return true;
 }
@@ -263,7 +258,7 @@ void CalibrateMap() {
   if (BeginMapAction(kCalibrateEntry)) {
     shared.calibrationFileName = CalibrationFileNameOf(shared.mapFileName);
     // The file is replaced only when both points are entered.
-    if (FileExists(shared.calibrationFileName) != 0) ShowMessage("WARNING: FILE IS CALIBRATED");
+    if (FileExists(shared.calibrationFileName) != 0) ShowStatusMessage("WARNING: FILE IS CALIBRATED");
     StartAtTopLeft();
     shared.displayMode = 0;
     calibrationPoints = 0;
@@ -280,11 +275,11 @@ void StartMapDisplay() {
     shared.calibrationFileName = CalibrationFileNameOf(shared.mapFileName);
     CalibrationValues values;
     if (FileExists(shared.calibrationFileName) == 0) {
-      ShowMessage(shared.mapFileName + " IS NOT CALIBRATED");
+      ShowStatusMessage(shared.mapFileName + " IS NOT CALIBRATED");
     } else if (!ReadCalibrationFile(shared.calibrationFileName, values)) {
       // Nothing of a damaged file is taken: the display would place every
       // position by it.
-      ShowMessage(shared.calibrationFileName + " IS NOT A VALID CALIBRATION FILE");
+      ShowStatusMessage(shared.calibrationFileName + " IS NOT A VALID CALIBRATION FILE");
     } else {
       shared.refX = static_cast<std::int16_t>(values.refX);
       shared.refLon = values.refLon;

@@ -107,8 +107,7 @@ bool SearchOnce(const PlaceDatabase& database, SearchMatches& matches) {
                                 });
 
   if (shared.pickCount == 0) {
-    SetStatusLine(database.noneFoundMessage);
-    ShowStatus();
+    ShowStatusMessage(database.noneFoundMessage);
   } else {
     ClearBottomRow();
     PickFromList();
@@ -133,8 +132,7 @@ void SearchPlaces(const PlaceDatabase& database) {
   shared.pickCount = 0;
   SearchMatches matches;
   if (!FileExists(database.fileName)) {
-    SetStatusLine(database.missingMessage);
-    ShowStatus();
+    ShowStatusMessage(database.missingMessage);
   } else {
     while (SearchOnce(database, matches)) {
     }

@@ -59,8 +59,7 @@ void ShowAirportRecord() {
 
 void ShowPlaceView() {
   if (shared.cityName.empty() && shared.airportLocation.empty()) {
-    SetStatusLine("NO CITY/AIRPORT SELECTED");
-    ShowStatus();
+    ShowStatusMessage("NO CITY/AIRPORT SELECTED");
   }
   pc::SetScreenMode(pc::ScreenMode::Graphics640x200);
   pc::ClearScreen();

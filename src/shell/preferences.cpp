@@ -51,8 +51,7 @@ void ToggleMapInversion() {
   shared.mapInverted = std::int16_t(1 - shared.mapInverted);
   // The pointer changes colour with the map so that it keeps its contrast.
   shared.pointerColour = std::int16_t(1 - shared.pointerColour);
-  SetStatusLine(shared.mapInverted == 1 ? "MAP WILL BE INVERTED" : "MAP WILL NOT BE INVERTED");
-  ShowStatus();
+  ShowStatusMessage(shared.mapInverted == 1 ? "MAP WILL BE INVERTED" : "MAP WILL NOT BE INVERTED");
   shared.redrawMenu = -1;
 }
 
@@ -80,8 +79,7 @@ void ChoosePointerShape() {
 
 void ToggleTraceOfTrip() {
   shared.traceShown = std::int16_t(1 - shared.traceShown);
-  SetStatusLine(shared.traceShown == 1 ? "TRACE OF TRIP IS SHOWN" : "TRACE OF TRIP IS NOT SHOWN");
-  ShowStatus();
+  ShowStatusMessage(shared.traceShown == 1 ? "TRACE OF TRIP IS SHOWN" : "TRACE OF TRIP IS NOT SHOWN");
   if (shared.traceShown == 1) {
     std::string answer = pc::InputLine(25, 1, "RADIUS OF TRACE MARKER: ", pc::LineInputKind::kText);
     // A line of blanks is as empty as no line: the radius stays.

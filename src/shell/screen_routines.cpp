@@ -38,6 +38,11 @@ void ShowStatus() {
   pc::WriteText(25, 1, shared.statusLine);
 }
 
+void ShowStatusMessage(const std::string& text) {
+  SetStatusLine(text);
+  ShowStatus();
+}
+
 void ShowBottomLines() {
   std::string time = pc::TimeOfDayText();
   pc::WriteText(24, 81 - int(time.size()), time);

@@ -34,8 +34,7 @@ void ShowCoastlineMap() {
   MarkMenuRow();
   pc::DosFileSystem& dos = pc::Current().dos();
   if (FileExists(kWorldFile) == 0 || !OpenWorldFile(dos)) {
-    SetStatusLine("WORLD DATA FILE NOT FOUND");
-    ShowStatus();
+    ShowStatusMessage("WORLD DATA FILE NOT FOUND");
   } else {
     AskDegrees("INPUT LATITUDE OF CENTER POINT IN DEGREES (-90 to +90): ", shared.coastCentreLat);
     shared.coastCentreLat = std::clamp(shared.coastCentreLat, -90.0f, 90.0f);

@@ -12,6 +12,7 @@
 #include "host/clocks.h"
 #include "host/headless_frontend.h"
 #include "pc/dos_files.h"
+#include "fuzz_folder_machine.h"
 #include "pc/machine.h"
 #include "places/place_records.h"
 #include "places/place_search.h"
@@ -19,18 +20,6 @@
 #include "util/text_routines.h"
 
 namespace {
-
-struct FuzzMachine {
-  FuzzMachine()
-      : folder(std::filesystem::temp_directory_path() / ("fuzz-places-" + std::to_string(::getpid()))),
-        machine(clock, frontend, (std::filesystem::create_directories(folder), folder.string())) {
-    pc::SetCurrent(&machine);
-  }
-  std::filesystem::path folder;
-  host::VirtualClock clock;
-  host::HeadlessFrontend frontend;
-  pc::Machine machine;
-};
 
 void Check(bool condition) {
   if (!condition) std::abort();
@@ -54,7 +43,7 @@ std::vector<std::string> SearchFromTheStart(const std::string& word) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static FuzzMachine fuzz;
+  static fuzz_support::FolderMachine fuzz;
   if (size == 0) return 0;
   // The first byte is the word's length, the word follows, then the file.
   std::size_t wordLength = std::min<std::size_t>(data[0] % 8 + 1, size - 1);
@@ -71,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The file made long enough for several 4096-byte blocks.
   std::string repeated;
   while (repeated.size() < 10000 && !file.empty()) repeated += file;
-  std::ofstream(fuzz.folder / "CITIES.DAT", std::ios::binary | std::ios::trunc) << repeated;
+  std::ofstream(std::filesystem::path(fuzz.folder) / "CITIES.DAT", std::ios::binary | std::ios::trunc) << repeated;
   word = TrimBlanks(word);
   if (word.empty()) return 0;
   std::vector<std::string> skipped;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "geo/distbear.h"
+#include "gps/gps_channel.h"
 #include "gps/nmea_parser.h"
 #include "host/output_file.h"
 #include "tool_commands.h"
@@ -167,7 +168,7 @@ std::string TripLog(const std::vector<Waypoint>& route, std::int64_t start, int 
     if (sentence++ % (skip + 1) != 0 && !always) return;
     log += line + "\r\n";
     if (!pendingNote.empty()) {
-      log += "$NOTE" + pendingNote + "\r\n";
+      log += kNoteMarker + pendingNote + "\r\n";
       pendingNote.clear();
     }
   };

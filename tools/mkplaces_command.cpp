@@ -19,6 +19,7 @@
 
 #include "host/output_file.h"
 #include "mkplaces_texts.h"
+#include "shell/display_units.h"
 #include "tool_commands.h"
 
 namespace {
@@ -186,7 +187,7 @@ std::optional<std::string> RecordOf(const Row& row, const FieldKeys& keys, bool 
   if (std::optional<double> value = NumberOf(Find(row, keys.feet))) {
     feet = *value;
   } else if (std::optional<double> metres = NumberOf(Find(row, keys.metres))) {
-    feet = *metres / 0.3048;
+    feet = *metres / kMetresPerFoot;
   }
   const std::string numbers =
       CoordinateText(*longitude) + "," + CoordinateText(*latitude) + "," + std::to_string(std::lround(feet));

@@ -15,7 +15,6 @@ namespace {
 // its bottom edge on row 174 at the far limits.
 constexpr int kPointerRightReach = 616;  // pixels
 constexpr int kPointerLowerReach = 159;  // pixels
-constexpr double kHalfWindowRows = 87.5;  // the window's middle row, 175 / 2
 constexpr int kHalfWindowBytes = 40;
 
 

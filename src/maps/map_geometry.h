@@ -5,6 +5,9 @@
 // pixel (X, Y) shows on the screen at x = X - 8 * (mapColumn - 1),
 // y = Y - mapLineOffset.
 
+// The window's middle row, 175 / 2: where centring puts a position.
+inline constexpr double kHalfWindowRows = 87.5;  // pixel rows
+
 // Keeps mapColumn in 1..W-80 and mapLineOffset in 0..H-176 (1 and 0 when the
 // picture is no larger than the window): the last byte column and the last
 // line of a large picture never come into view.

@@ -32,12 +32,9 @@ constexpr int kPictureChannel = 1;
 constexpr int kPromptRow = 25;
 constexpr int kCursorTextRow = 23;
 constexpr int kCursorTextColumn = 32;
-constexpr double kHalfWindowRows = 87.5;  // the window's middle row, 175 / 2
 constexpr int kMiddleColumnOffset = 312;  // pixels: 8 * mapColumn + 312 is the window's middle column
 
 // Paging steps of the viewer and the calibration screen.
-constexpr int kPageBytes = 80;   // a window across
-constexpr int kPageRows = 175;   // a window down
 constexpr int kStepBytes = 16;   // a fifth of a window across
 constexpr int kStepRows = 35;    // a fifth of a window down
 constexpr int kCursorStepX = 2;  // pixels a calibration cursor key moves the pointer
@@ -100,10 +97,10 @@ void AddToLineOffset(int rows) { shared.mapLineOffset = Sum16(shared.mapLineOffs
 
 // The keys both screens page the window with; true when the key was one.
 bool ApplyPageKey(const std::string& key) {
-  if (key == "L") AddToColumn(-kPageBytes);
-  else if (key == "R") AddToColumn(kPageBytes);
-  else if (key == "U") AddToLineOffset(-kPageRows);
-  else if (key == "D") AddToLineOffset(kPageRows);
+  if (key == "L") AddToColumn(-kMapWindowBytes);
+  else if (key == "R") AddToColumn(kMapWindowBytes);
+  else if (key == "U") AddToLineOffset(-kMapWindowRows);
+  else if (key == "D") AddToLineOffset(kMapWindowRows);
   else return false;
   return true;
 }

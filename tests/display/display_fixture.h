@@ -29,8 +29,8 @@
 
 namespace display_testing {
 
-inline constexpr std::uint16_t kEscapeWord = 0x011B;
-inline constexpr std::uint16_t kEnterWord = 0x1C0D;
+inline constexpr std::uint16_t kEscapeWord = pc::kKeyEscape;
+inline constexpr std::uint16_t kEnterWord = pc::kKeyEnter;
 
 // Keys that reach the keyboard buffer when the emulated time has come to
 // their tick: typed while the display waits, not only when it reads a key.

@@ -14,6 +14,7 @@
 
 #include "host/serial_device.h"
 #include "host/stream_back_end.h"
+#include "support/wait_for.h"
 
 namespace {
 
@@ -119,9 +120,8 @@ TEST(TalkerAdapterTest, TheStreamBackEndPassesTheRewrittenSentence) {
                                                        nullptr);
   ::unsetenv("TERRIX_TALKER");
   using namespace std::chrono_literals;
+  ASSERT_TRUE(testing_support::WaitFor([&] { return backEnd->Connected(); }));
   auto until = std::chrono::steady_clock::now() + 5s;
-  while (!backEnd->Connected() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(5ms);
-  ASSERT_TRUE(backEnd->Connected());
   std::string sentence = WithChecksum("GN" + kRmcFields) + "\r\n";
   std::size_t half = 4;  // "$GNR" first
   ASSERT_EQ(::write(receiverEnd, sentence.data(), half), ssize_t(half));

@@ -60,9 +60,6 @@ TEST_F(CoastlineMapRun, DrawsTheWindowAsksOnRow25AndRunsTheDisplayUntilEscape) {
 }
 
 TEST_F(CoastlineMapRun, DemoCoastlinesAroundTheBalticSea) {
-  if (!std::filesystem::exists(program_testing::DemoFolder() / "WORLD.DAT")) {
-    GTEST_SKIP() << "data/demo/WORLD.DAT is made by scripts/make-demo-data.sh";
-  }
   CopyDemo("WORLD.DAT");
   Run("2D57\\r18\\r30\\r\\[100]\\e", "/N", "100:" + (folder_ / "BALTIC.png").string());
   EXPECT_FALSE(TraceWith("text 23 1 World Coastline Map (Width: 30 degrees)").empty());

@@ -3,11 +3,9 @@
 #include <algorithm>
 
 #include "pc/number_text.h"
+#include "world/coastline_groups.h"
 
 namespace {
-// Latitudes of ±90 and longitudes of ±180 degrees come near ±32767 units.
-constexpr double kLatitudeUnits = 364.08;   // per degree
-constexpr double kLongitudeUnits = 182.04;  // per degree
 // The point count is a signed 16-bit integer.
 constexpr std::size_t kMostPointsPerGroup = 32767;
 }  // namespace
@@ -16,8 +14,8 @@ void WorldFileWriter::AddLine(const std::vector<LonLat>& points) {
   std::vector<FilePoint> line;
   line.reserve(points.size());
   for (const LonLat& point : points) {
-    FilePoint rounded{std::int16_t(pc::RoundToInt16(point.lat * kLatitudeUnits)),
-                      std::int16_t(pc::RoundToInt16(point.lon * kLongitudeUnits))};
+    FilePoint rounded{std::int16_t(pc::RoundToInt16(point.lat * kCoastLatitudeUnits)),
+                      std::int16_t(pc::RoundToInt16(point.lon * kCoastLongitudeUnits))};
     if (line.empty() || !(line.back() == rounded)) line.push_back(rounded);
   }
   if (line.empty()) return;
@@ -48,7 +46,5 @@ void WorldFileWriter::AddGroup(const FilePoint* first, std::size_t count) {
 }
 
 void WorldFileWriter::AddRecord(std::int16_t first, std::int16_t second) {
-  const auto a = std::uint16_t(first), b = std::uint16_t(second);
-  const char record[4] = {char(a & 0xFF), char(a >> 8), char(b & 0xFF), char(b >> 8)};
-  bytes_.append(record, 4);
+  EncodeCoastRecord(CoastRecord{first, second}, bytes_);
 }

@@ -11,9 +11,9 @@ constexpr int kWorldChannel = 1;
 constexpr int kWorldBuffer = 4096;  // bytes
 constexpr int kRecordBytes = 4;
 
-// File units per degree.
-constexpr float kLatitudeUnits = 364.08f;
-constexpr float kLongitudeUnits = 182.04f;
+// File units per degree, in single precision as the drawing computes.
+constexpr float kLatitudeUnits = float(kCoastLatitudeUnits);
+constexpr float kLongitudeUnits = float(kCoastLongitudeUnits);
 constexpr float kHalfWidthUnits = 91.02f;  // half the window's width per degree of width
 
 // The drawing area, pixels; the border stands just outside it.

@@ -33,6 +33,12 @@ void DecodeCoastRecords(const std::string& bytes, long count, std::vector<CoastR
   }
 }
 
+void EncodeCoastRecord(const CoastRecord& record, std::string& bytes) {
+  const auto a = std::uint16_t(record.first), b = std::uint16_t(record.second);
+  const char encoded[4] = {char(a & 0xFF), char(a >> 8), char(b & 0xFF), char(b >> 8)};
+  bytes.append(encoded, 4);
+}
+
 long CoastRecordCount(std::int64_t lengthBytes) {
   if (lengthBytes <= 0) return 0;
   std::int64_t whole = lengthBytes / 4;

@@ -10,6 +10,11 @@
 // (smallest latitude, greatest longitude), then n points (latitude, longitude).
 // Latitudes are in 1/364.08 degree, longitudes in 1/182.04 degree.
 
+// File units per degree: ±90 degrees of latitude and ±180 of longitude come
+// near ±32767 units.
+inline constexpr double kCoastLatitudeUnits = 364.08;
+inline constexpr double kCoastLongitudeUnits = 182.04;
+
 struct CoastRecord {
   std::int16_t first = 0;
   std::int16_t second = 0;
@@ -53,6 +58,9 @@ struct CoastDrawSummary {
 // Records from the bytes of the file: count records, the bytes of each taken
 // in turn from bytes; what bytes does not hold reads as 0.
 void DecodeCoastRecords(const std::string& bytes, long count, std::vector<CoastRecord>& records);
+
+// Appends one record as the file holds it.
+void EncodeCoastRecord(const CoastRecord& record, std::string& bytes);
 
 // The record count of a file of this many bytes: length / 4 to the nearest
 // integer, a half going to the even neighbour.

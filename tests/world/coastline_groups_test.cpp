@@ -89,7 +89,9 @@ TEST_P(CoastWindowEdges, BoxOutsideOrOnlyTouchingTheEdgeIsSkippedUnread) {
   DrawCoastGroups(source, kWindow, sink);
   ASSERT_FALSE(sink.points.empty());
   EXPECT_EQ(sink.points.size(), c.drawn ? c.points.size() + 1 : 1u) << c.what;
-  if (!c.drawn) EXPECT_EQ(source.read, 6 + 1) << c.what << ": only the header of the skipped group is read";
+  if (!c.drawn) {
+    EXPECT_EQ(source.read, 6 + 1) << c.what << ": only the header of the skipped group is read";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/vector_dataset.h"
 #include "host/output_file.h"
 #include "mkplaces_texts.h"
 #include "shell/display_units.h"
@@ -131,17 +132,11 @@ bool ReadJsonRows(const std::string& path, const RowSink& sink, std::string& err
   return true;
 }
 
-struct DatasetCloser {
-  void operator()(GDALDataset* dataset) const { GDALClose(dataset); }
-};
-
 bool ReadCsvRows(const std::string& path, const RowSink& sink, std::string& error) {
-  GDALAllRegister();
   const char* const drivers[] = {"CSV", nullptr};
   // Every column as text: the conversion below decides what is a number.
   const char* const options[] = {"AUTODETECT_TYPE=NO", "HEADERS=YES", nullptr};
-  std::unique_ptr<GDALDataset, DatasetCloser> dataset(GDALDataset::FromHandle(
-      GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, options, nullptr)));
+  formats::VectorDataset dataset = formats::OpenVectorDataset(path, drivers, options);
   if (!dataset || dataset->GetLayerCount() < 1) {
     error = "cannot read " + path + " as CSV";
     return false;
@@ -258,9 +253,8 @@ int RunMkplacesCommand(int argc, char** argv) {
     return 1;
   }
 
-  host::OutputFile out;
-  if (!out.Open(outPath) || std::fwrite(bytes.data(), 1, bytes.size(), out.stream()) != bytes.size() || !out.Commit()) {
-    Fail(out.error().empty() ? "cannot write " + outPath : out.error());
+  if (!host::WriteOutputFile(outPath, bytes, error)) {
+    Fail(error);
     return 1;
   }
   std::printf("mkplaces: %ld of %ld places written to %s; %ld with texts respelt, %ld dropped without a position or name\n",

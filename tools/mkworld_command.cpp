@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/vector_dataset.h"
 #include "host/output_file.h"
 #include "mkworld_groups.h"
 #include "tool_commands.h"
@@ -136,10 +137,6 @@ class CoastlineCollector {
   long skippedGeometries_ = 0;
 };
 
-struct DatasetCloser {
-  void operator()(GDALDataset* dataset) const { GDALClose(dataset); }
-};
-
 int RunMkworldCommand(int argc, char** argv) {
   std::vector<std::string> paths;
   double tolerance = 0.0;
@@ -163,9 +160,7 @@ int RunMkworldCommand(int argc, char** argv) {
     return 2;
   }
 
-  GDALAllRegister();
-  std::unique_ptr<GDALDataset, DatasetCloser> dataset(
-      GDALDataset::FromHandle(GDALOpenEx(paths[0].c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr)));
+  formats::VectorDataset dataset = formats::OpenVectorDataset(paths[0]);
   if (!dataset) {
     Fail("cannot read " + paths[0] + " as vector data");
     return 1;
@@ -209,11 +204,9 @@ int RunMkworldCommand(int argc, char** argv) {
     return 1;
   }
 
-  host::OutputFile out;
-  if (!out.Open(paths[1]) ||
-      std::fwrite(writer.bytes().data(), 1, writer.bytes().size(), out.stream()) != writer.bytes().size() ||
-      !out.Commit()) {
-    Fail(out.error().empty() ? "cannot write " + paths[1] : out.error());
+  std::string error;
+  if (!host::WriteOutputFile(paths[1], writer.bytes(), error)) {
+    Fail(error);
     return 1;
   }
   std::printf("mkworld: %ld groups, %ld points written to %s\n", writer.groups(), writer.points(), paths[1].c_str());

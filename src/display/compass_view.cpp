@@ -45,14 +45,18 @@ void DrawCompassRose() {
   shared.refY = kRoseY;
 }
 
+void WritePlaceDistanceLines(double distance, float bearing) {
+  pc::WriteText(shared.distanceRow, 1,
+                FillTemplate("DISTANCE..:   #####.## &", {distance * shared.distanceFactor, shared.distanceUnitName}));
+  pc::WriteText(shared.distanceRow + 1, 1, FillTemplate("BEARING...:     ###.## DEGREES E OF N", {bearing}));
+}
+
 void ShowPlaceDistance(float latitude, float longitude) {
   double distance = 0.0;  // kilometres
   float bearing = 0.0f;   // degrees east of north, -1 when undefined
   std::int16_t status = 0;
   DistBear(latitude, longitude, shared.refLat, shared.refLon, distance, bearing, status);
-  pc::WriteText(shared.distanceRow, 1,
-                FillTemplate("DISTANCE..:   #####.## &", {distance * shared.distanceFactor, shared.distanceUnitName}));
-  pc::WriteText(shared.distanceRow + 1, 1, FillTemplate("BEARING...:     ###.## DEGREES E OF N", {bearing}));
+  WritePlaceDistanceLines(distance, bearing);
   // Latitude and longitude differences are taken as plane coordinates; only
   // the direction counts, the length is fixed.
   float ex = longitude - shared.refLon;

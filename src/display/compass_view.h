@@ -15,6 +15,10 @@ void DrawCompassRose();
 // place always lies on the ellipse of 150 by 62.5 pixels around the centre.
 void ShowPlaceDistance(float latitude, float longitude);
 
+// The distance (kilometres, shown in the user's units) and bearing lines on
+// rows distanceRow and distanceRow + 1.
+void WritePlaceDistanceLines(double distance, float bearing);
+
 // Erases the previous arrow and, unless courseText is 5 blanks, draws a new
 // one turned clockwise from north by the course (degrees).
 void DrawCourseArrow(const std::string& courseText);

@@ -1,17 +1,14 @@
 #include "places/place_view.h"
 
+#include "display/compass_view.h"
 #include "display/gps_display.h"
 #include "maps/pointer_shapes.h"
 #include "pc/screen.h"
 #include "places/place_record_lines.h"
 #include "shell/screen_routines.h"
 #include "shell/shared_state.h"
-#include "util/output_template.h"
 
 namespace {
-
-const char kDistanceTemplate[] = "DISTANCE..:   #####.## &";
-const char kBearingTemplate[] = "BEARING...:     ###.## DEGREES E OF N";
 
 void SetPointerShape(int shapeNumber) {
   BuildPointerShape(shared.hotSpotColumn, shared.hotSpotRow, shared.pointerBitmap, shapeNumber);
@@ -23,8 +20,7 @@ void RunCompassView(float latitude, float longitude, int distanceRow, int symbol
   shared.refLon = longitude;
   shared.refLat = latitude;
   shared.distanceRow = std::int16_t(distanceRow);
-  pc::WriteText(distanceRow, 1, FillTemplate(kDistanceTemplate, {0, shared.distanceUnitName}));
-  pc::WriteText(distanceRow + 1, 1, FillTemplate(kBearingTemplate, {0}));
+  WritePlaceDistanceLines(0.0, 0.0f);
   // The trace belongs to maps; it would only smear the compass.
   const std::int16_t keptTrace = shared.traceShown;
   shared.traceShown = 0;

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int kDataSourceEntry = 4;  // rows below menuTop
-constexpr std::size_t kListedNameLength = 12;
 const char* const kSources[] = {"COM1", "COM2", "FILE"};
 constexpr int kFileChoice = 3;
 
@@ -25,14 +24,8 @@ void ChooseReplayFile() {
     ShowStatusMessage("NO LOG FILE FOUND");
     return;
   }
-  shared.pickItems.assign(std::size_t(count) + 1, std::string(kListedNameLength, ' '));
-  shared.pickItems[0] = "*.LOG";
-  ListFiles(shared.pickItems);
-  shared.pickCount = static_cast<std::int16_t>(count);
-  shared.pickResult = 0;
-  PickFromSortedList();
-  if (shared.pickResult < 1 || shared.pickResult > count) return;
-  const std::string name = TrimBlanks(shared.pickItems[std::size_t(shared.pickResult)]);
+  const std::string name = TrimBlanks(PickListedFile("*.LOG", count));
+  if (name.empty()) return;
   shared.logFileName = name;
   // Kept apart from logFileName, which the log file dialog changes: the replay
   // opens this name again each time the file ends.

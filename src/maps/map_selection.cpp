@@ -20,7 +20,6 @@ namespace {
 constexpr int kMapFileEntry = 1;   // rows below menuTop
 constexpr int kPictureChannel = 1;
 constexpr int kScanChunk = 4096;   // bytes; no picture line may be longer
-constexpr std::size_t kListedNameLength = 12;
 const char kCarriageReturn[] = "\r";
 
 // Why a picture file cannot be indexed; the loader could not be trusted with it.
@@ -164,15 +163,7 @@ void SelectMapFile() {
   if (count <= 0) {
     ShowStatusMessage("NO MAP FILE FOUND");
   } else {
-    shared.pickItems.assign(std::size_t(count) + 1, std::string(kListedNameLength, ' '));
-    shared.pickItems[0] = "*.CGA";
-    ListFiles(shared.pickItems);
-    shared.pickCount = static_cast<std::int16_t>(count);
-    shared.pickResult = 0;
-    PickFromSortedList();
-    const int choice = shared.pickResult;
-    if (choice > 0 && choice <= count) shared.mapFileName = shared.pickItems[std::size_t(choice)];
-    shared.pickItems.clear();
+    shared.mapFileName = PickListedFile("*.CGA", count);
     shared.pickCount = 0;
     if (!shared.mapFileName.empty()) IndexMapFile();
   }

@@ -5,11 +5,26 @@
 #include "pc/screen.h"
 #include "shell/screen_routines.h"
 #include "shell/shared_state.h"
+#include "util/file_routines.h"
 #include "util/keyboard_timer.h"
 #include "util/text_routines.h"
 
 namespace {
 constexpr int kItemsPerPage = 13;
+constexpr std::size_t kListedNameLength = 12;  // a short name and its blanks
+}  // namespace
+
+std::string PickListedFile(const std::string& pattern, int count) {
+  shared.pickItems.assign(std::size_t(count) + 1, std::string(kListedNameLength, ' '));
+  shared.pickItems[0] = pattern;
+  ListFiles(shared.pickItems);
+  shared.pickCount = static_cast<std::int16_t>(count);
+  shared.pickResult = 0;
+  PickFromSortedList();
+  std::string chosen;
+  if (shared.pickResult > 0 && shared.pickResult <= count) chosen = shared.pickItems[std::size_t(shared.pickResult)];
+  shared.pickItems.clear();
+  return chosen;
 }
 
 std::string UpperCaseKey(std::string key) {

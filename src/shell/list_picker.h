@@ -7,5 +7,10 @@ void PickFromList();
 // Sorts pickItems 1..pickCount ascending first.
 void PickFromSortedList();
 
+// Offers the count files matching pattern (as CountFiles just counted them) in
+// the sorted picker. The chosen name as the listing gives it (blank-padded to
+// 12 characters), or empty after Escape; pickItems is released afterwards.
+std::string PickListedFile(const std::string& pattern, int count);
+
 // A key text with a to z taken to upper case (only those letters change).
 std::string UpperCaseKey(std::string key);

@@ -39,20 +39,14 @@ void SelectMacroFile() {
   pc::WriteText(12, 1, "ONE FOR THIS SESSION (ESC=NONE)");
   WaitTicks(72);
 
-  shared.pickItems.assign(std::size_t(shared.pickCount) + 1, std::string(12, ' '));
-  shared.pickItems[0] = "*.INI";
-  ListFiles(shared.pickItems);
-  shared.pickResult = 0;
-  PickFromSortedList();
-  if (shared.pickResult > 0) {
-    std::string name = TrimBlanks(shared.pickItems[std::size_t(shared.pickResult)]);
+  const std::string name = TrimBlanks(PickListedFile("*.INI", shared.pickCount));
+  if (!name.empty()) {
     // A file listed a moment ago may still refuse to open (removed, no
     // permission): the menu then starts without a macro, as after Escape.
     if (pc::Current().dos().OpenChannel(kMacroChannel, name, pc::ChannelMode::Input, 512) == 0) {
       shared.macroActive = -1;
     }
   }
-  shared.pickItems.clear();
 }
 
 std::string MacroLineKeys(std::string line) {

@@ -198,6 +198,18 @@ bool HostIdentity(const std::string& hostPath, std::uint64_t& device, std::uint6
   return true;
 }
 
+namespace {
+
+// The attribute bits an entry has by its kind and name alone: a folder or a
+// file (archive), hidden when its name begins with a dot, as on the host.
+std::uint8_t BaseAttributes(const std::string& name, bool isDirectory) {
+  std::uint8_t attributes = isDirectory ? dos_attribute::kDirectory : dos_attribute::kArchive;
+  if (name[0] == '.') attributes |= dos_attribute::kHidden;
+  return attributes;
+}
+
+}  // namespace
+
 bool DescribeHostEntry(const std::string& hostFolder, const std::string& name, HostEntry& entry) {
   struct stat info {};
   // Links are followed: a broken one, or one to a device or a pipe, is not a file DOS could open.
@@ -207,17 +219,13 @@ bool DescribeHostEntry(const std::string& hostFolder, const std::string& name, H
   entry.hostName = name;
   entry.isDirectory = isDirectory;
   entry.size = 0;
-  // Host conventions for what DOS keeps in attribute bits: a missing owner
-  // write bit protects a file (the bit, not access(2), so that it holds for
-  // every user, root included), a leading dot hides an entry.
-  if (isDirectory) {
-    entry.attributes = dos_attribute::kDirectory;
-  } else {
-    entry.attributes = dos_attribute::kArchive;
+  // A missing owner write bit protects a file: the bit, not access(2), so
+  // that it holds for every user, root included.
+  entry.attributes = BaseAttributes(name, isDirectory);
+  if (!isDirectory) {
     if ((info.st_mode & S_IWUSR) == 0) entry.attributes |= dos_attribute::kReadOnly;
     entry.size = DirectorySize(std::int64_t(info.st_size));
   }
-  if (name[0] == '.') entry.attributes |= dos_attribute::kHidden;
   return true;
 }
 
@@ -251,8 +259,7 @@ int ReadHostFolder(const std::string& hostFolder, std::vector<HostEntry>& entrie
       // size and protection are read for the entries used.
       entry.hostName = std::move(name);
       entry.isDirectory = item->d_type == DT_DIR;
-      entry.attributes = entry.isDirectory ? dos_attribute::kDirectory : dos_attribute::kArchive;
-      if (entry.hostName[0] == '.') entry.attributes |= dos_attribute::kHidden;
+      entry.attributes = BaseAttributes(entry.hostName, entry.isDirectory);
     } else if (item->d_type != DT_LNK && item->d_type != DT_UNKNOWN) {
       continue;  // a device, pipe or socket
     } else if (!DescribeHostEntry(hostFolder, name, entry)) {

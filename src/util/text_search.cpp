@@ -40,27 +40,16 @@ int FindText(int start, const std::string& text, const std::string& pattern) {
   if (patternLength > length - start + 1) return 0;
   const std::size_t lastStart = static_cast<std::size_t>(length - patternLength);  // 0-based
   const auto first = static_cast<unsigned char>(pattern[0]);
-  if (first != '?' && FoldCase(first) == first && !(first >= 'A' && first <= 'Z')) {
-    // A first character that matches only itself lets memchr find the candidates:
-    // the parser looks for the "*" of every sentence this way.
-    const char* data = text.data();
-    std::size_t i = static_cast<std::size_t>(start - 1);
-    while (i <= lastStart) {
-      const void* hit = std::memchr(data + i, first, lastStart - i + 1);
-      if (hit == nullptr) return 0;
-      i = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
-      if (MatchesAt(text, i, pattern)) return static_cast<int>(i + 1);
-      ++i;
-    }
-    return 0;
-  }
   if (first != '?') {
-    // A letter matches in either case: memchr finds the next of each, and the
-    // nearer one is the next candidate. The place search scans whole database
-    // files this way.
+    // The first character finds the candidates through memchr: a letter in
+    // either case, the nearer of the two being the next candidate, any other
+    // character as itself. The parser looks for the "*" of every sentence
+    // this way, and the place search scans whole database files.
+    const bool letter = FoldCase(first) != first || (first >= 'A' && first <= 'Z');
+    const char upper = static_cast<char>(letter ? FoldCase(first) : first);
+    const char lower = letter ? static_cast<char>(upper + 32) : upper;
     const char* data = text.data();
-    const char upper = static_cast<char>(FoldCase(first));
-    const char lower = static_cast<char>(upper + 32);
+    const char* end = data + lastStart + 1;  // past the last candidate
     std::size_t i = static_cast<std::size_t>(start - 1);
     const char* nextUpper = nullptr;
     const char* nextLower = nullptr;
@@ -68,11 +57,13 @@ int FindText(int start, const std::string& text, const std::string& pattern) {
       const std::size_t left = lastStart - i + 1;
       if (nextUpper == nullptr || nextUpper < data + i) {
         nextUpper = static_cast<const char*>(std::memchr(data + i, upper, left));
-        if (nextUpper == nullptr) nextUpper = data + lastStart + 1;
+        if (nextUpper == nullptr) nextUpper = end;
       }
-      if (nextLower == nullptr || nextLower < data + i) {
+      if (!letter) {
+        nextLower = nextUpper;
+      } else if (nextLower == nullptr || nextLower < data + i) {
         nextLower = static_cast<const char*>(std::memchr(data + i, lower, left));
-        if (nextLower == nullptr) nextLower = data + lastStart + 1;
+        if (nextLower == nullptr) nextLower = end;
       }
       const char* candidate = nextUpper < nextLower ? nextUpper : nextLower;
       i = static_cast<std::size_t>(candidate - data);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "display/page_requests.h"
 #include "maps/picture_loader.h"
 #include "pc/cga_drawing.h"
 #include "pc/machine.h"
@@ -96,9 +97,9 @@ void DrawGrid() {
 }  // namespace
 
 void RefreshMapWindow() {
-  if (shared.displayMode != 0) return;
+  if (shared.displayMode != kMapView) return;
   if (shared.mapColumn == shared.shownMapColumn && shared.mapLineOffset == shared.shownMapLineOffset) {
-    shared.pageRequest = 0;
+    shared.pageRequest = kNoPageRequest;
     return;
   }
   shared.shownMapColumn = shared.mapColumn;
@@ -106,5 +107,5 @@ void RefreshMapWindow() {
   LoadMapWindow(shared.mapFileName, shared.mapLineIndex, shared.mapColumn, shared.mapLineOffset, shared.mapInverted);
   WriteTitle();
   if (shared.gridShown != 0) DrawGrid();
-  shared.pageRequest = 0;
+  shared.pageRequest = kNoPageRequest;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "display/page_requests.h"
 #include "display/gps_display.h"
 #include "maps/calibration_file.h"
 #include "maps/map_geometry.h"
@@ -89,11 +90,8 @@ void LoadWindow() {
   shared.shownMapLineOffset = shared.mapLineOffset;
 }
 
-// Window and pointer values are 16-bit: a sum beyond that stays at the end.
-std::int16_t Sum16(int a, int b) { return static_cast<std::int16_t>(pc::RoundToInt16(double(a) + b)); }
-
-void AddToColumn(int bytes) { shared.mapColumn = Sum16(shared.mapColumn, bytes); }
-void AddToLineOffset(int rows) { shared.mapLineOffset = Sum16(shared.mapLineOffset, rows); }
+void AddToColumn(int bytes) { shared.mapColumn = ClampToInt16(shared.mapColumn + bytes); }
+void AddToLineOffset(int rows) { shared.mapLineOffset = ClampToInt16(shared.mapLineOffset + rows); }
 
 // The keys both screens page the window with; true when the key was one.
 bool ApplyPageKey(const std::string& key) {
@@ -207,15 +205,15 @@ void RunCalibrationScreen() {
   for (;;) {
     if (WindowMoved()) {
       LoadWindow();
-      shared.cursorX = Sum16(8 * shared.mapColumn, kMiddleColumnOffset);
+      shared.cursorX = ClampToInt16(8 * shared.mapColumn + kMiddleColumnOffset);
       shared.cursorY = static_cast<std::int16_t>(pc::RoundToInt16(shared.mapLineOffset + kHalfWindowRows));
       shared.cursorStepX = 0;
       shared.cursorStepY = 0;
       SavePointerBackground();
     }
     RestorePointerBackground();
-    shared.cursorX = Sum16(shared.cursorX, shared.cursorStepX);
-    shared.cursorY = Sum16(shared.cursorY, shared.cursorStepY);
+    shared.cursorX = ClampToInt16(shared.cursorX + shared.cursorStepX);
+    shared.cursorY = ClampToInt16(shared.cursorY + shared.cursorStepY);
     ClampCursor();
     SavePointerBackground();
     DrawAndBlinkPointer();
@@ -257,7 +255,7 @@ void CalibrateMap() {
     // The file is replaced only when both points are entered.
     if (FileExists(shared.calibrationFileName) != 0) ShowStatusMessage("WARNING: FILE IS CALIBRATED");
     StartAtTopLeft();
-    shared.displayMode = 0;
+    shared.displayMode = kMapView;
     calibrationPoints = 0;
     shared.noBlink = -1;
     shared.traceShown = 0;
@@ -287,7 +285,7 @@ void StartMapDisplay() {
       if (values.hasTitle) shared.mapTitle = values.title;
       pc::SetScreenMode(pc::ScreenMode::Graphics640x200);
       pc::ClearScreen();
-      shared.displayMode = 0;
+      shared.displayMode = kMapView;
       shared.noBlink = 0;
       StartGpsDisplay();
     }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "display/page_requests.h"
 #include "maps/pointer_shapes.h"
 #include "pc/cga.h"
 #include "pc/cga_drawing.h"
@@ -68,7 +69,7 @@ void RestorePointerBackground() {
 
 void DrawAndBlinkPointer() {
   shared.pointerDrawColour = shared.pointerColour;
-  if (shared.displayMode == 1 || shared.displayMode == 2) shared.pointerDrawColour = 1;
+  if (shared.displayMode == kCityView || shared.displayMode == kAirportView) shared.pointerDrawColour = 1;
   for (;;) {
     DrawPointerShape();
     if (shared.noBlink != 0) return;

@@ -1,5 +1,6 @@
 #include "places/place_view.h"
 
+#include "display/page_requests.h"
 #include "display/compass_view.h"
 #include "display/gps_display.h"
 #include "maps/pointer_shapes.h"
@@ -60,14 +61,14 @@ void ShowPlaceView() {
   pc::SetScreenMode(pc::ScreenMode::Graphics640x200);
   pc::ClearScreen();
   if (!shared.cityName.empty()) {
-    shared.displayMode = 1;
+    shared.displayMode = kCityView;
     ShowTitleLines();
     ShowCityRecord();
     RunCompassView(shared.cityLatitude, shared.cityLongitude, shared.menuTop + 5, kCitySymbolShape);
     pc::ClearScreen();
   }
   if (!shared.airportLocation.empty()) {
-    shared.displayMode = 2;
+    shared.displayMode = kAirportView;
     ShowTitleLines();
     ShowAirportRecord();
     RunCompassView(shared.airportLatitude, shared.airportLongitude, shared.menuTop + 9, kAirportSymbolShape);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "display/page_requests.h"
 #include "display/gps_display.h"
 #include "pc/graphics_statements.h"
 #include "pc/line_input.h"
@@ -56,7 +57,7 @@ void ShowCoastlineMap() {
     shared.pixelsPerDegreeLon = 640.0f / shared.coastWidth;
     pc::WriteText(23, 1,
                   "World Coastline Map (Width:" + pc::NumberText(pc::RoundToInt16(shared.coastWidth)) + " degrees)");
-    shared.displayMode = 3;
+    shared.displayMode = kCoastlineView;
     shared.noBlink = 0;
     StartGpsDisplay();
   }

@@ -10,6 +10,7 @@
 #include "pc/machine.h"
 #include "pc/number_text.h"
 #include "pc/screen.h"
+#include "shell/display_units.h"
 #include "shell/shared_state.h"
 #include "util/output_template.h"
 #include "util/text_routines.h"
@@ -26,14 +27,9 @@ constexpr float kNarrowestSpacing = 30.0f;  // and at least
 constexpr int kLowestGridRow = 175;        // pixels
 constexpr int kRightmostGridColumn = 640;  // pixels
 
-// Nautical miles in one display unit: a minute of arc along a meridian is one
-// nautical mile.
+// Nautical miles in one display unit; a mode out of range counts as nautical.
 float NauticalMilesPerUnit(int unitsMode) {
-  switch (unitsMode) {
-    case 1: return 0.54f;  // per kilometre
-    case 2: return 0.87f;  // per statute mile
-    default: return 1.0f;
-  }
+  return unitsMode >= 1 && unitsMode <= kUnitsModeCount ? UnitsOfMode(unitsMode).gridNauticalMiles : 1.0f;
 }
 
 // A spacing the halving and doubling can bring into 30..60 pixels: zero, a

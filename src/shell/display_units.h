@@ -13,6 +13,9 @@ struct DisplayUnits {
   double altitudeFactor;
   double distanceFactor;
   double speedFactor;
+  // Nautical miles in one distance unit, as the distance grid sizes itself (a
+  // minute of arc along a meridian is one nautical mile).
+  float gridNauticalMiles;
 };
 
 // Metres in a foot: the metric factor of place altitudes (held in feet), and
@@ -21,9 +24,9 @@ inline constexpr double kMetresPerFoot = 0.3048;
 
 // Units modes 1 (metric), 2 (statute) and 3 (nautical), in this order.
 inline constexpr DisplayUnits kDisplayUnits[] = {
-    {"METRIC UNITS [M & KM & KMH]", "METER(S)", "KILOMETER(S)", "KMH", kMetresPerFoot, 1.0, 1.8518518518518516},
-    {"STATUTE UNITS [FT & M & MPH]", "FOOT/FEET", "MILE(S)", "MPH", 1.0, 0.6214, 1.1494252873563218},
-    {"NAUTICAL UNITS [FT & NM & KT]", "FOOT/FEET", "NAUTICAL MILE(S)", "KT ", 1.0, 0.54, 1.0},
+    {"METRIC UNITS [M & KM & KMH]", "METER(S)", "KILOMETER(S)", "KMH", kMetresPerFoot, 1.0, 1.8518518518518516, 0.54f},
+    {"STATUTE UNITS [FT & M & MPH]", "FOOT/FEET", "MILE(S)", "MPH", 1.0, 0.6214, 1.1494252873563218, 0.87f},
+    {"NAUTICAL UNITS [FT & NM & KT]", "FOOT/FEET", "NAUTICAL MILE(S)", "KT ", 1.0, 0.54, 1.0, 1.0f},
 };
 inline constexpr int kUnitsModeCount = 3;
 

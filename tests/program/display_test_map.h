@@ -79,7 +79,7 @@ inline std::string Gga(double latitude, double longitude, const std::string& tim
 
 // An "$GPRMC" at a map pixel of the test map, at 12:mm:ss given in seconds.
 inline std::string RmcAt(int x, int y, int seconds) {
-  char time[8];
+  char time[16];
   std::snprintf(time, sizeof time, "12%02d%02d", (seconds / 60) % 60, seconds % 60);
   return Rmc(50.0 - (y - kRefY) / kPixelsPerDegree, 10.0 + (x - kRefX) / kPixelsPerDegree, time);
 }

@@ -3,7 +3,6 @@
 // into a Shapefile by GDAL's ogr2ogr; what mkplaces writes, the search of
 // menu entries 1B and 1C (terrix-tool search) finds again, place by place.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "support/peers.h"
+#include "support/run_command.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -27,8 +27,7 @@ class PlaceConverters : public ::testing::Test {
   // Runs a command in the test's folder; its output goes to out.txt and err.txt.
   int Shell(const std::string& command) const {
     std::string line = "cd '" + folder.path().string() + "' && " + command + " >out.txt 2>err.txt";
-    int status = std::system(line.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return testing_support::ExitCodeOf(line);
   }
   int Tool(const std::string& arguments) const { return Shell(std::string("'") + TERRIX_TOOL_BINARY + "' " + arguments); }
   std::vector<std::string> OutputLines() const {

@@ -3,7 +3,6 @@
 // line shows as a failure naming the log and the first line that differs.
 // scripts/rebuild-decode-expectations.sh rebuilds the expectations.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/run_command.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -55,8 +55,7 @@ TEST(RecordedDecode, EveryLogDecodesToItsExpectation) {
     const std::string out = work.Path("out.csv");
     const std::string command = std::string("'") + TERRIX_TOOL_BINARY + "' decode '" + log.string() + "' >'" +
                                 out + "' 2>'" + work.Path("err.txt") + "'";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log << ": " << work.ReadFile("err.txt");
+    ASSERT_EQ(testing_support::ExitCodeOf(command), 0) << log << ": " << work.ReadFile("err.txt");
     const std::string expected = ReadWhole(expectation);
     const std::string actual = work.ReadFile("out.csv");
     EXPECT_TRUE(actual == expected) << log.filename().string() << ", " << FirstDifference(expected, actual);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 
 #include "host/png_image.h"
 #include "support/refusing_folder.h"
+#include "support/run_command.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -33,8 +33,7 @@ class TerrixBinary : public ::testing::Test {
     WriteFile("keys.txt", keys);
     std::string command = "cd '" + folder.path().string() + "' && " + Terrix(arguments, environment) +
                           " >stdout.txt 2>stderr.txt";
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return testing_support::ExitCodeOf(command);
   }
 
   // The same with no file allowed to grow beyond 0 bytes (ulimit -f 0), as on
@@ -153,8 +152,7 @@ TEST_F(TerrixBinary, OutputToDevFullFailsWithAMessageAndLeavesTheDevice) {
   // The closing screen on standard output counts as well.
   WriteFile("keys.txt", "6");
   const std::string command = "cd '" + folder.path().string() + "' && " + Terrix("/N", "") + " >/dev/full 2>stderr.txt";
-  const int status = std::system(command.c_str());
-  EXPECT_NE(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+  EXPECT_NE(testing_support::ExitCodeOf(command), 0);
   EXPECT_NE(ReadFile("stderr.txt").find("standard output"), std::string::npos) << ReadFile("stderr.txt");
 }
 

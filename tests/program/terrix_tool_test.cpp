@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +21,7 @@
 #include "shell/shared_state.h"
 #include "support/peers.h"
 #include "support/refusing_folder.h"
+#include "support/run_command.h"
 #include "support/temp_folder.h"
 #include "util/text_routines.h"
 
@@ -37,8 +37,7 @@ class TerrixTool : public ::testing::Test {
   int Tool(const std::string& arguments) const {
     std::string command = std::string("'") + TERRIX_TOOL_BINARY + "' " + arguments + " >'" + Path("out.txt") +
                           "' 2>'" + Path("err.txt") + "'";
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return testing_support::ExitCodeOf(command);
   }
 
   testing_support::TempFolder folder{"terrix-tool"};
@@ -224,8 +223,7 @@ TEST_F(TerrixTool, DecodeOntoAFullDeviceSaysSo) {
   WriteFile("in.nmea", std::string(kRmc) + "\r\n");
   const std::string command =
       std::string("'") + TERRIX_TOOL_BINARY + "' decode '" + Path("in.nmea") + "' >/dev/full 2>'" + Path("err.txt") + "'";
-  const int status = std::system(command.c_str());
-  EXPECT_NE(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+  EXPECT_NE(testing_support::ExitCodeOf(command), 0);
   EXPECT_NE(ReadFile("err.txt").find("cannot write standard output"), std::string::npos) << ReadFile("err.txt");
 }
 

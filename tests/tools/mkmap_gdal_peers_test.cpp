@@ -3,7 +3,6 @@
 // to UTM and to web Mercator with gdalwarp. The calibration file mkmap writes must put the
 // picture's corners where the picture shows them, within a pixel.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -13,14 +12,12 @@
 
 #include "maps/calibration_file.h"
 #include "support/peers.h"
+#include "support/run_command.h"
 #include "support/temp_folder.h"
 
 namespace {
 
-int RunCommand(const std::string& command) {
-  int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using testing_support::ExitCodeOf;
 
 // The pixels of a map picture file: true for dark.
 struct DarkPixels {
@@ -66,7 +63,7 @@ class MkmapGdalPeers : public ::testing::Test {
   void MakeGeoTiff() {
     std::string pgm = "P5 600 300 255\n" + std::string(600 * 300, '\0');
     folder.WriteFile("black.pgm", pgm);
-    ASSERT_EQ(RunCommand("gdal_translate -q -a_srs EPSG:4326 -a_ullr 10 50 12 49 '" + Path("black.pgm") + "' '" +
+    ASSERT_EQ(ExitCodeOf("gdal_translate -q -a_srs EPSG:4326 -a_ullr 10 50 12 49 '" + Path("black.pgm") + "' '" +
                   Path("black.tif") + "'"),
               0);
   }
@@ -75,7 +72,7 @@ class MkmapGdalPeers : public ::testing::Test {
   // calibration file.
   void Convert(const std::string& input, CalibrationValues& calibration, int& left, int& top, int& right,
                int& bottom) {
-    ASSERT_EQ(RunCommand("'" TERRIX_TOOL_BINARY "' mkmap '" + Path(input) + "' '" + Path("MAP.CGA") + "' 2>/dev/null"), 0);
+    ASSERT_EQ(ExitCodeOf("'" TERRIX_TOOL_BINARY "' mkmap '" + Path(input) + "' '" + Path("MAP.CGA") + "' 2>/dev/null"), 0);
     ASSERT_TRUE(ParseCalibrationText(folder.ReadFile("MAP.RES"), calibration));
     DarkPixels map = DecodeMap(folder.ReadFile("MAP.CGA"));
     left = map.width;
@@ -127,7 +124,7 @@ TEST_F(MkmapGdalPeers, TheSamePictureWarpedToOtherProjectionsByGdalwarp) {
   for (const char* projection : {"EPSG:32632", "EPSG:3857"}) {
     SCOPED_TRACE(projection);
     // Outside the picture the warp writes white, as paper.
-    ASSERT_EQ(RunCommand(std::string("gdalwarp -q -overwrite -t_srs ") + projection + " -dstnodata 255 '" +
+    ASSERT_EQ(ExitCodeOf(std::string("gdalwarp -q -overwrite -t_srs ") + projection + " -dstnodata 255 '" +
                          Path("black.tif") + "' '" + Path("projected.tif") + "'"),
               0);
     ExpectCornersWithinAPixel("projected.tif");

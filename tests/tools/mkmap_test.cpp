@@ -2,7 +2,6 @@
 // routines: the map selection's index, the picture loader and the mapping of
 // positions through the calibration file it writes.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -20,6 +19,7 @@
 #include "maps/picture_loader.h"
 #include "raster_files.h"
 #include "shell/shared_state.h"
+#include "support/run_command.h"
 
 namespace {
 
@@ -76,8 +76,7 @@ class MkmapTest : public maps_testing::MapsTest {
   int Tool(const std::string& arguments) const {
     std::string command = "cd '" + machine.folder.string() + "' && '" TERRIX_TOOL_BINARY "' " + arguments +
                           " >/dev/null 2>'" + Path("err.txt") + "'";
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return testing_support::ExitCodeOf(command);
   }
   std::string Errors() const { return machine.ReadFile("err.txt"); }
   // Names in drive C: other than err.txt and the inputs the test wrote.

@@ -1,6 +1,5 @@
 // The trip generator, and the demo map with its trip as they are delivered.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "maps/map_selection.h"
 #include "maps/maps_fixture.h"
 #include "shell/shared_state.h"
+#include "support/run_command.h"
 
 namespace {
 
@@ -34,8 +34,7 @@ class TripTest : public maps_testing::MapsTest {
   int Tool(const std::string& arguments, const std::string& output = "out.txt") const {
     std::string command = "cd '" + machine.folder.string() + "' && '" TERRIX_TOOL_BINARY "' " + arguments + " >'" +
                           Path(output) + "' 2>'" + Path("err.txt") + "'";
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return testing_support::ExitCodeOf(command);
   }
   // The first field of decode's CSV for every line of the log, decoded with
   // the policy that takes only one sentence type.

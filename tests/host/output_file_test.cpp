@@ -122,7 +122,9 @@ TEST(OutputFileTest, ADeviceIsWrittenDirectlyAndNeverReplaced) {
   EXPECT_FALSE(host::WriteOutputFile(full, "bytes", error));
   EXPECT_NE(error.find(full + ": write failed: No space left on device"), std::string::npos) << error;
   EXPECT_TRUE(std::filesystem::is_character_file(full));
-  if (null != "/dev/null") EXPECT_EQ(FilesIn(folder), 2u);  // no temporary copies beside them
+  if (null != "/dev/null") {
+    EXPECT_EQ(FilesIn(folder), 2u);  // no temporary copies beside them
+  }
 }
 
 }  // namespace

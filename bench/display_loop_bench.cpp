@@ -24,6 +24,7 @@
 #include <thread>
 
 #include "program/display_test_map.h"
+#include "support/temp_folder.h"
 #include "host/session.h"
 #include "shell/startup.h"
 
@@ -61,23 +62,17 @@ void WriteAt4800Baud(int fd, const std::string& bytes, const std::atomic<bool>& 
   }
 }
 
-struct Folder {
-  Folder() {
-    path = std::filesystem::temp_directory_path() / ("terrix-display-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(path);
-    Write("TEST.CGA", TestMapPicture());
-    Write("TEST.RES", TestMapCalibration());
+// Drive C: with the test map and its calibration.
+struct Folder : testing_support::TempFolder {
+  Folder() : TempFolder("terrix-display-bench") {
+    WriteFile("TEST.CGA", TestMapPicture());
+    WriteFile("TEST.RES", TestMapCalibration());
   }
-  ~Folder() { std::filesystem::remove_all(path); }
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path / name, std::ios::binary) << bytes;
-  }
-  std::filesystem::path path;
 };
 
 host::SessionOptions Options(const Folder& folder, const std::string& keys) {
   host::SessionOptions options;
-  options.folder = folder.path.string();
+  options.folder = folder.path().string();
   options.video = host::SessionOptions::Video::kHeadless;
   options.virtualClock = false;
   options.keysText = keys;
@@ -140,10 +135,10 @@ int Replay(double seconds) {
   constexpr int kRecords = 200000;
   std::string log;
   for (int i = 0; i < kRecords; ++i) log += TripRecord(i) + "\r\n";
-  folder.Write("TRIP.LOG", log);
+  folder.WriteFile("TRIP.LOG", log);
   // 1D FILE and the log, 1A, 2B, F at the end of the first pass.
   host::SessionOptions options = Options(folder, "1DCA1AA2BF" + EscapeAfter(seconds));
-  options.tracePath = (folder.path / "trace.txt").string();
+  options.tracePath = (folder.path() / "trace.txt").string();
   const auto wallStart = Clock::now();
   Run(options);
   const double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();

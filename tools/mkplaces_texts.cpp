@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "host/cp437.h"
+#include "util/text_routines.h"
 
 namespace {
 
@@ -60,9 +61,7 @@ std::string PlaceText(const std::string& utf8, std::size_t longest, bool& change
     changed = true;
     text += AsciiSpelling(std::string(reinterpret_cast<const char*>(start), std::size_t(p - start)));
   }
-  std::size_t first = text.find_first_not_of(' ');
-  std::size_t last = text.find_last_not_of(' ');
-  std::string trimmed = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+  std::string trimmed = TrimBlanks(text);
   if (trimmed.size() > longest) {
     trimmed.resize(longest);
     while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();

@@ -53,15 +53,6 @@ std::string OtherSentences(int second) {
   return text;
 }
 
-void WriteAt4800Baud(int fd, const std::string& bytes, const std::atomic<bool>& stop) {
-  constexpr std::size_t kChunk = 24;  // 50 ms of the line
-  for (std::size_t at = 0; at < bytes.size() && !stop; at += kChunk) {
-    const std::string chunk = bytes.substr(at, kChunk);
-    if (::write(fd, chunk.data(), chunk.size()) < 0) return;
-    std::this_thread::sleep_for(50ms);
-  }
-}
-
 // Drive C: with the test map and its calibration.
 struct Folder : testing_support::TempFolder {
   Folder() : TempFolder("terrix-display-bench") {
@@ -99,7 +90,7 @@ int Live(double seconds) {
     const auto start = Clock::now();
     for (int second = 0; !stop; ++second) {
       std::this_thread::sleep_until(start + std::chrono::seconds(second));
-      WriteAt4800Baud(feedEnd, TripRecord(second) + "\r\n" + OtherSentences(second), stop);
+      WriteAt4800Baud(feedEnd, TripRecord(second) + "\r\n" + OtherSentences(second), &stop);
     }
   });
   host::SessionOptions options = Options(folder, "1AA2B" + EscapeAfter(seconds));

@@ -33,16 +33,6 @@ using namespace std::chrono_literals;
 using namespace display_run_testing;
 using Clock = std::chrono::steady_clock;
 
-// Writes a sentence as a 4800-baud line delivers it: 480 bytes a second.
-void WriteAt4800Baud(int fd, const std::string& bytes) {
-  constexpr std::size_t kChunk = 24;  // 50 ms of the line
-  for (std::size_t at = 0; at < bytes.size(); at += kChunk) {
-    const std::string chunk = bytes.substr(at, kChunk);
-    if (::write(fd, chunk.data(), chunk.size()) < 0) return;
-    std::this_thread::sleep_for(50ms);
-  }
-}
-
 class LiveDisplayRun : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -3,10 +3,15 @@
 // it: 1280 by 350 pixels, 1024 pixels a degree both ways, reference point 1 at
 // pixel (320, 175) = 50 N, 10 E; dark drawing on light paper (a frame, stripes
 // and blocks that differ from window to window).
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gps/nmea_parser.h"
@@ -87,5 +92,16 @@ inline std::string RmcAt(int x, int y, int seconds) {
 // Record i of a trip from the reference point eastwards and a little south,
 // 40 pixels a record: it leaves the first window at its ninth record.
 inline std::string TripRecord(int i) { return RmcAt(kRefX + 40 * (i % 24), kRefY + 5 * (i % 24), i); }
+
+// Writes bytes to fd as a 4800-baud line delivers them, 480 bytes a second,
+// until they are written or stop is set.
+inline void WriteAt4800Baud(int fd, const std::string& bytes, const std::atomic<bool>* stop = nullptr) {
+  constexpr std::size_t kChunk = 24;  // 50 ms of the line
+  for (std::size_t at = 0; at < bytes.size() && !(stop != nullptr && *stop); at += kChunk) {
+    const std::string chunk = bytes.substr(at, kChunk);
+    if (::write(fd, chunk.data(), chunk.size()) < 0) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
 
 }  // namespace display_run_testing

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "pc/ellipse_arc.h"
+
 namespace pc {
 
 namespace {
@@ -70,41 +72,10 @@ void DrawLine(Cga& cga, int x1, int y1, int x2, int y2, int colour) {
 
 void DrawCircle(Cga& cga, int cx, int cy, int radius, int colour, double aspect) {
   if (radius < 0) return;
-  if (radius == 0) {
-    cga.PlotPixel(cx, cy, colour);
-    cga.MarkChanged();
-    return;
-  }
   if (!std::isfinite(aspect)) aspect = 0.0;
-  double rx = radius;                      // pixels across
   // pixels down; held to a size whose rounding stays well inside long long
   double ry = std::min(std::fabs(aspect) * radius, 1e9);
-  // One point per column where the outline is flat and one per row where it is
-  // steep: together every step from one outline pixel to the next is at most
-  // one pixel in each direction, whatever the aspect.
-  long long xFirst = std::max<long long>(-radius, -static_cast<long long>(cx));
-  long long xLast = std::min<long long>(radius, kScreenWidth - 1 - static_cast<long long>(cx));
-  for (long long dx = xFirst; dx <= xLast; ++dx) {
-    double t = double(dx) / rx;
-    long long dy = std::llround(ry * std::sqrt(std::max(0.0, 1.0 - t * t)));
-    cga.PlotPixel(int(cx + dx), int(std::clamp<long long>(cy + dy, -1, kScreenHeight)), colour);
-    cga.PlotPixel(int(cx + dx), int(std::clamp<long long>(cy - dy, -1, kScreenHeight)), colour);
-  }
-  long long ryWhole = std::llround(ry);
-  // Rows below and above the centre are walked apart, each only where it shows.
-  for (int side = -1; side <= 1; side += 2) {
-    long long first = 0;
-    long long last = 0;
-    StepsOnScreen(cy, side, ryWhole, kScreenHeight, first, last);
-    for (long long dy = first; dy <= last; ++dy) {
-      double t = ry > 0.0 ? double(dy) / ry : 0.0;
-      long long dx = std::llround(rx * std::sqrt(std::max(0.0, 1.0 - t * t)));
-      int y = int(cy + side * dy);
-      cga.PlotPixel(int(std::clamp<long long>(cx + dx, -1, kScreenWidth)), y, colour);
-      cga.PlotPixel(int(std::clamp<long long>(cx - dx, -1, kScreenWidth)), y, colour);
-    }
-  }
-  cga.MarkChanged();
+  DrawEllipseArc(cga, ClipRect{}, cx, cy, double(radius), ry, ArcSpan{}, colour);
 }
 
 void GetBlock(Cga& cga, int x1, int y1, int x2, int y2, std::vector<std::uint8_t>& buffer) {

@@ -16,13 +16,15 @@ double DegreesFromField(const std::string& field, std::size_t degreeDigits) {
 }  // namespace
 
 bool ReadFixPosition(const SentenceFields& fields, float& latitude, float& longitude) {
+  const std::string& latitudeField = fields[nmea_field::kLatitude];
+  const std::string& longitudeField = fields[nmea_field::kLongitude];
   // Too short to hold degrees: there is no position to show, so the sentence
   // counts as one without a valid location rather than a fix at 0 degrees.
-  if (fields[3].size() < 2 || fields[5].size() < 3) return false;
-  const float lat = pc::ToSingle(DegreesFromField(fields[3], 2));
-  const float lon = pc::ToSingle(DegreesFromField(fields[5], 3));
+  if (latitudeField.size() < 2 || longitudeField.size() < 3) return false;
+  const float lat = pc::ToSingle(DegreesFromField(latitudeField, 2));
+  const float lon = pc::ToSingle(DegreesFromField(longitudeField, 3));
   if (!std::isfinite(lat) || !std::isfinite(lon)) return false;
-  latitude = fields[4] == "S" ? -lat : lat;
-  longitude = fields[6] == "W" ? -lon : lon;
+  latitude = fields[nmea_field::kNorthSouth] == "S" ? -lat : lat;
+  longitude = fields[nmea_field::kEastWest] == "W" ? -lon : lon;
   return true;
 }

@@ -92,15 +92,17 @@ void BuildCourseText(const std::string& courseField, std::string& courseText) {
 // N48°07.03' E011°31.00': minutes cut, not rounded, to two decimals.
 void PutPositionText(const SentenceFields& fields, TextBuilder& out) {
   const std::string& degreeSign = shared.degreeSign;
-  out.Put(fields[4]);
-  out.PutMid(fields[3], 1, 2);
+  const std::string& latitude = fields[nmea_field::kLatitude];
+  const std::string& longitude = fields[nmea_field::kLongitude];
+  out.Put(fields[nmea_field::kNorthSouth]);
+  out.PutMid(latitude, 1, 2);
   out.Put(degreeSign);
-  out.PutMid(fields[3], 3, 5);
+  out.PutMid(latitude, 3, 5);
   out.Put("' ");
-  out.Put(fields[6]);
-  out.PutMid(fields[5], 1, 3);
+  out.Put(fields[nmea_field::kEastWest]);
+  out.PutMid(longitude, 1, 3);
   out.Put(degreeSign);
-  out.PutMid(fields[5], 4, 5);
+  out.PutMid(longitude, 4, 5);
   out.Put('\'');
 }
 
@@ -123,18 +125,19 @@ constexpr char kGgaTimeLabel[] = " | UTC: ";
 
 void BuildFixTexts(bool isRmc, const SentenceFields& fields, GpsFix& fix) {
   if (isRmc) {
-    BuildSpeedText(fields[7], fix.speedText);
+    BuildSpeedText(fields[nmea_field::kRmcSpeed], fix.speedText);
     fix.altitudeText.assign(8, ' ');
-    BuildCourseText(fields[8], fix.courseText);
+    BuildCourseText(fields[nmea_field::kRmcCourse], fix.courseText);
   } else {
-    BuildAltitudeText(fields[9], fix.altitudeText);
+    BuildAltitudeText(fields[nmea_field::kGgaAltitude], fix.altitudeText);
     fix.speedText.assign(4, ' ');
     fix.courseText.assign(5, ' ');
   }
-  fix.timeText.assign(fields[1], 0, 6);
+  fix.timeText.assign(fields[nmea_field::kTime], 0, 6);
 
   // The longest the summary can be: every piece whole, the longer labels.
-  const std::size_t longest = fields[4].size() + fields[3].size() + fields[6].size() + fields[5].size() +
+  const std::size_t longest = fields[nmea_field::kNorthSouth].size() + fields[nmea_field::kLatitude].size() +
+                              fields[nmea_field::kEastWest].size() + fields[nmea_field::kLongitude].size() +
                               2 * shared.degreeSign.size() + 3 + sizeof kSpeedLabel + fix.speedText.size() +
                               shared.speedUnitName.size() + sizeof kCourseLabel + fix.courseText.size() +
                               sizeof kRmcTimeLabel + sizeof kAltitudeLabel + fix.altitudeText.size() +

@@ -20,7 +20,6 @@ namespace {
 using std::chrono::days;
 using std::chrono::sys_days;
 
-constexpr int kBothSentenceTypes = 3;  // the policy that ignores neither type
 constexpr int kSecondsPerDay = 86400;
 constexpr int kRmcDateField = 9;
 constexpr int kGgaAltitudeField = 9;
@@ -235,7 +234,8 @@ class GpxCollector {
       if (!points_.empty()) waypoints_.push_back({points_.back(), TrimBlanks(line.substr(sizeof kNoteMarker - 1))});
       return;
     }
-    shared.sentencePolicy = kBothSentenceTypes;
+    // Set again for every line: a preferred policy never stays locked, so neither type is ignored.
+    shared.sentencePolicy = kRmcPreferredPolicy;
     const SentenceResult result = ParseNmeaSentence(line, fix_);
     if (result != SentenceResult::FixAccepted && result != SentenceResult::LocationInvalid) return;
     const bool isRmc = line.compare(0, 6, "$GPRMC") == 0;

@@ -10,11 +10,6 @@
 
 namespace {
 
-constexpr int kPolicyRmcOnly = 1;
-constexpr int kPolicyGgaOnly = 2;
-constexpr int kPolicyRmcPreferred = 3;
-constexpr int kPolicyGgaPreferred = 4;
-
 const std::string kStar = "*";
 
 // Kept between sentences only for their capacity: the display parses a line
@@ -34,11 +29,13 @@ char HexDigit(int value) { return "0123456789ABCDEF"[value & 15]; }
 // "$GPRMC" and a fix quality instead of the status: move them into the "$GPRMC"
 // places, so that validity and the position are read the same way for both.
 void NormaliseGgaFields(SentenceFields& fields) {
-  std::swap(savedFixQuality, fields[6]);
-  for (int k = 6; k > 2; --k) std::swap(fields[k], fields[k - 1]);
+  using namespace nmea_field;
+  std::swap(savedFixQuality, fields[kGgaFixQuality]);
+  for (int k = kEastWest; k > kStatus; --k) std::swap(fields[k], fields[k - 1]);
   // Any fix quality but "0", even an empty field, counts as a fix.
-  fields[2].assign(1, savedFixQuality == "0" ? 'V' : 'A');
-  fields[8].clear();
+  fields[kStatus].assign(1, savedFixQuality == "0" ? 'V' : 'A');
+  // The satellites in use stand where a "$GPRMC" has its course.
+  fields[kRmcCourse].clear();
 }
 
 }  // namespace
@@ -71,8 +68,8 @@ SentenceResult ParseNmeaSentence(const std::string& line, GpsFix& fix) {
   if (length < 9) return SentenceResult::SentenceIgnored;
   const bool isRmc = HasIdentifier(line, "$GPRMC");
   const bool isGga = !isRmc && HasIdentifier(line, "$GPGGA");
-  if ((shared.sentencePolicy == kPolicyRmcOnly && isGga) ||
-      (shared.sentencePolicy == kPolicyGgaOnly && isRmc)) {
+  if ((shared.sentencePolicy == kRmcOnlyPolicy && isGga) ||
+      (shared.sentencePolicy == kGgaOnlyPolicy && isRmc)) {
     return SentenceResult::SentenceIgnored;
   }
   if (!isRmc && !isGga) return SentenceResult::SentenceIgnored;
@@ -96,14 +93,14 @@ SentenceResult ParseNmeaSentence(const std::string& line, GpsFix& fix) {
     sentenceBody.clear();
   }
   ResetFieldScan();
-  for (int k = 1; k <= 10; ++k) NextField(sentenceBody, sentenceFields[static_cast<std::size_t>(k)]);
+  for (int k = 1; k <= nmea_field::kRead; ++k) NextField(sentenceBody, sentenceFields[static_cast<std::size_t>(k)]);
 
   // The first verified sentence of the preferred type locks the policy to it.
-  if (shared.sentencePolicy == kPolicyRmcPreferred && isRmc) shared.sentencePolicy = kPolicyRmcOnly;
-  if (shared.sentencePolicy == kPolicyGgaPreferred && isGga) shared.sentencePolicy = kPolicyGgaOnly;
+  if (shared.sentencePolicy == kRmcPreferredPolicy && isRmc) shared.sentencePolicy = kRmcOnlyPolicy;
+  if (shared.sentencePolicy == kGgaPreferredPolicy && isGga) shared.sentencePolicy = kGgaOnlyPolicy;
 
   if (isGga) NormaliseGgaFields(sentenceFields);
-  if (sentenceFields[2] != "A") return SentenceResult::LocationInvalid;
+  if (sentenceFields[nmea_field::kStatus] != "A") return SentenceResult::LocationInvalid;
 
   float latitude = 0.0f;
   float longitude = 0.0f;

@@ -1,8 +1,33 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 // Decoding of the receiver's "$GPRMC" and "$GPGGA" sentences into a position fix
 // and the texts the bottom row shows for it.
+
+// Which sentence gives the position (the menu's choice). The two "if possible"
+// policies lock to their "only" form at the first verified sentence of their type.
+inline constexpr std::int16_t kRmcOnlyPolicy = 1;
+inline constexpr std::int16_t kGgaOnlyPolicy = 2;
+inline constexpr std::int16_t kRmcPreferredPolicy = 3;
+inline constexpr std::int16_t kGgaPreferredPolicy = 4;
+
+// Where the parser finds each field of a verified sentence, counted from 1 after
+// the identifier. A "$GPGGA" is moved into the "$GPRMC" order of time, status,
+// latitude and longitude before it is read, so both share the first six places.
+namespace nmea_field {
+inline constexpr int kTime = 1;          // UTC hhmmss.ss
+inline constexpr int kStatus = 2;        // "A" valid, "V" not ("$GPGGA": from its fix quality)
+inline constexpr int kLatitude = 3;      // ddmm.mmmm
+inline constexpr int kNorthSouth = 4;    // "N" or "S"
+inline constexpr int kLongitude = 5;     // dddmm.mmmm
+inline constexpr int kEastWest = 6;      // "E" or "W"
+inline constexpr int kRmcSpeed = 7;      // knots
+inline constexpr int kRmcCourse = 8;     // degrees from true north
+inline constexpr int kGgaAltitude = 9;   // metres above mean sea level
+inline constexpr int kGgaFixQuality = 6; // as sent, before the move: "0" is no fix
+inline constexpr int kRead = 10;         // the fields the parser splits off
+}  // namespace nmea_field
 
 enum class SentenceResult {
   SentenceIgnored,     // too short, another sentence type, or the type the policy leaves out

@@ -2,8 +2,10 @@
 #include "shell/shared_state.h"
 
 void ToggleSentencePolicy() {
-  if (shared.sentencePolicy == 1 || shared.sentencePolicy == 2) {
-    shared.sentencePolicy = static_cast<std::int16_t>(3 - shared.sentencePolicy);
+  if (shared.sentencePolicy == kRmcOnlyPolicy) {
+    shared.sentencePolicy = kGgaOnlyPolicy;
+  } else if (shared.sentencePolicy == kGgaOnlyPolicy) {
+    shared.sentencePolicy = kRmcOnlyPolicy;
   }
 }
 

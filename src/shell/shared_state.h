@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "gps/nmea_parser.h"
 #include "shell/display_units.h"
 
 // File buffer lengths for the place databases, replay and the map index:
@@ -49,7 +50,7 @@ struct SharedState {
   std::int16_t replayActive = 0;   // -1 while a log file is the source
   std::int16_t loggingActive = 0;  // -1 while a log file is written
   std::int16_t noteSeek = 0;       // 0 normal, -1 seek next note, -2 a note was just shown
-  std::int16_t sentencePolicy = 3;
+  std::int16_t sentencePolicy = kRmcPreferredPolicy;
   std::int16_t replayDelay = 36;   // clock ticks per replayed record
   std::int16_t timeoutCount = 0;   // consecutive serial time-outs
   std::string noteText;

@@ -38,6 +38,10 @@ void LogSentence(const std::string& rawSentence);
 // while replaying, the replay passes over sentences to the next note.
 void AskNote();
 
+// Whether a replayed note has stuffed its halting blank since the last call:
+// the display's key of this pass is then that halt, not the user's space bar.
+bool TakeNoteHalt();
+
 // The display's F, S, "+" and "-" keys while replaying (others do nothing):
 // no waits, 36 ticks, one tick less (not below 0), one tick more (not above 999).
 void AdjustReplayDelay(const std::string& key);

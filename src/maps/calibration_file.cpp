@@ -119,10 +119,11 @@ std::string CalibrationFileText(const CalibrationValues& values) {
 bool WriteCalibrationFile(const std::string& fileName, const CalibrationValues& values) {
   pc::DosFileSystem& dos = pc::Current().dos();
   // Written beside the final file and renamed over it when complete, so that
-  // a failed write leaves the earlier calibration as it was.
+  // a failed write leaves the earlier calibration as it was. The temporary
+  // name must be free: a user's own file of that name, or a link that would
+  // carry the write out of drive C:, is left alone.
   const std::string temporary = NameWithExtension(fileName, kTemporaryExtension);
-  if (dos.OpenChannel(kCalibrationChannel, temporary, pc::ChannelMode::Output,
-                      pc::DosFileSystem::kDefaultChannelBuffer) != 0) {
+  if (dos.OpenNewChannel(kCalibrationChannel, temporary, pc::DosFileSystem::kDefaultChannelBuffer) != 0) {
     return false;
   }
   const int written = dos.WriteText(kCalibrationChannel, CalibrationFileText(values));

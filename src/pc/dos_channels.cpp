@@ -90,6 +90,25 @@ int DosFileSystem::OpenChannel(int channel, const std::string& name, ChannelMode
   return 0;
 }
 
+int DosFileSystem::OpenNewChannel(int channel, const std::string& name, int bufferBytes) {
+  if (channel < kFirstChannel || channel > kLastChannel) return channel_error::kBadFileNumber;
+  if (channels_[std::size_t(channel)]) return channel_error::kFileAlreadyOpen;
+  Lookup lookup;
+  LookupStatus status = Resolve(name, lookup);
+  if (status == LookupStatus::kBadName) return channel_error::kBadFileName;
+  if (status == LookupStatus::kNoPath) return channel_error::kPathNotFound;
+  if (status == LookupStatus::kFound && !lookup.entry.isVirtual) return channel_error::kPathFileAccessError;
+  if (!CanCreateOnHost(lookup.dosName)) return channel_error::kBadFileName;
+  HostFile file;
+  // Exclusive and not following links: a name taken since the lookup, or
+  // that DOS does not show (a dangling link), makes this fail.
+  if (int error = CreateHostFile(lookup, O_WRONLY, file)) {
+    return error == EEXIST ? channel_error::kPathFileAccessError : ChannelErrorOf(error);
+  }
+  channels_[std::size_t(channel)] = std::make_unique<DosChannel>(std::move(file), ChannelMode::Output, true, bufferBytes, 0);
+  return 0;
+}
+
 int DosFileSystem::CloseChannel(int channel) {
   if (channel < kFirstChannel || channel > kLastChannel) return channel_error::kBadFileNumber;
   auto& slot = channels_[std::size_t(channel)];

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "maps_fixture.h"
 #include "pc/dos_files.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -138,6 +141,44 @@ TEST_F(CalibrationFileTest, FailedWriteLeavesTheEarlierFile) {
   std::filesystem::create_directory(machine.folder / "MAP1.$$$");
   EXPECT_FALSE(WriteCalibrationFile("MAP1.RES", Example()));
   EXPECT_EQ(machine.ReadFile("MAP1.RES"), "EARLIER");
+}
+
+// Whatever already has the temporary name is left as it was, and nothing is
+// written through it: not a file outside drive C: that a link points at, not
+// the user's own file of that name.
+TEST_F(CalibrationFileTest, TemporaryNameThatIsTakenIsLeftAlone) {
+  namespace fs = std::filesystem;
+  testing_support::TempFolder elsewhere("calibration-elsewhere");
+  const fs::path victim = elsewhere.path() / "victim";
+  const fs::path temporary = machine.folder / "MAP1.$$$";
+  const auto slurp = [](const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  struct Case {
+    const char* what;
+    void (*place)(const fs::path& temporary, const fs::path& victim);
+  } const cases[] = {
+      {"a link to a file outside drive C:", [](const fs::path& t, const fs::path& v) { fs::create_symlink(v, t); }},
+      {"a dangling link", [](const fs::path& t, const fs::path& v) { fs::create_symlink(v.string() + ".none", t); }},
+      {"the user's own file", [](const fs::path& t, const fs::path&) { std::ofstream(t) << "MINE"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(victim) << "VICTIM";
+    machine.WriteFile("MAP1.RES", "EARLIER");
+    c.place(temporary, victim);
+    const fs::file_status before = fs::symlink_status(temporary);
+    const std::string contents = fs::is_symlink(before) ? fs::read_symlink(temporary).string() : slurp(temporary);
+
+    EXPECT_FALSE(WriteCalibrationFile("MAP1.RES", Example()));
+    EXPECT_EQ(slurp(victim), "VICTIM");
+    EXPECT_EQ(machine.ReadFile("MAP1.RES"), "EARLIER");
+    ASSERT_EQ(fs::symlink_status(temporary).type(), before.type()) << "still there, as it was";
+    EXPECT_EQ(fs::is_symlink(before) ? fs::read_symlink(temporary).string() : slurp(temporary), contents);
+    EXPECT_FALSE(machine.machine->dos().IsOpen(1));
+    fs::remove(temporary);
+  }
 }
 
 }  // namespace

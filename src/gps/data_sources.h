@@ -31,7 +31,9 @@ void ReadGpsLine(std::string& line, bool& timedOut);
 std::string ReadGpsLine(bool& timedOut);
 
 // A sentence that passed the checksum: written to the log while logging,
-// the first one and then one after every logSkipCount skipped.
+// the first one and then one after every logSkipCount skipped. A write that
+// fails (a full disk, a size limit) shows "LOG FILE WRITE FAILED: ..." once,
+// ends logging and closes the log, which keeps only whole records.
 void LogSentence(const std::string& rawSentence);
 
 // The display's N key: a note typed on row 25 goes into the log while logging;

@@ -110,6 +110,46 @@ TEST(CalibrationFileParse, ShortOrNonNumericFilesAreRefusedAndNothingIsTaken) {
   }
 }
 
+// Numbers that fit their fields but cannot be a map's: the display would put
+// the pointer nowhere and write a grid size its text cannot hold.
+TEST(CalibrationFileParse, ValuesNoMapCanHaveAreRefusedAsAShortFileIs) {
+  struct Case {
+    const char* text;  // x, longitude, y, latitude, pixels per degree across, down
+    bool usable;
+  } const cases[] = {
+      {"1 1E30 3 4 5 6", false},        // a reference longitude far off the earth
+      {"1 180.5 3 4 5 6", false},
+      {"1 -181 3 4 5 6", false},
+      {"1 2 3 95 5 6", false},          // beyond a pole
+      {"1 2 3 -90.01 5 6", false},
+      {"1 2 3 4 5 1E-40", false},       // the grid would be "%0000.000" units
+      {"1 2 3 4 1E-40 6", false},
+      {"1 2 3 4 5 0.09", false},
+      {"1 2 3 4 5 2E6", false},         // beyond a tenth of a metre a pixel
+      {"1 2 3 4 -3E38 6", false},
+      {"1 180 3 90 5 6", true},         // the limits themselves
+      {"1 -180 3 -90 0.1 1E6", true},
+      {"1 2 3 4 -5 -6", true},          // a mirrored picture
+      {"1 2 3 4 5 0", true},            // two reference points on one row
+      {"1 2 3 4 0 6", true},
+  };
+  for (const Case& c : cases) {
+    CalibrationValues values = Example();
+    EXPECT_EQ(ParseCalibrationText(c.text, values), c.usable) << c.text;
+    if (!c.usable) {
+      EXPECT_EQ(CalibrationFileText(values), CalibrationFileText(Example())) << c.text;
+    }
+  }
+}
+
+TEST_F(CalibrationFileTest, ValuesNoMapCanHaveAreNotWritten) {
+  CalibrationValues values = Example();
+  values.pixelsPerDegreeLat = 1e-3f;  // far below any map's scale
+  EXPECT_FALSE(WriteCalibrationFile("MAP1.RES", values));
+  EXPECT_FALSE(std::filesystem::exists(machine.folder / "MAP1.RES"));
+  EXPECT_FALSE(std::filesystem::exists(machine.folder / "MAP1.$$$"));
+}
+
 TEST_F(CalibrationFileTest, WrittenFileReadsBackAndLeavesNoTemporaryFile) {
   ASSERT_TRUE(WriteCalibrationFile("MAP1.RES", Example()));
   EXPECT_EQ(machine.ReadFile("MAP1.RES"), CalibrationFileText(Example()));

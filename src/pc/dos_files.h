@@ -143,6 +143,8 @@ class DosFileSystem {
   int OpenHostHandle(HostFile file, bool canRead, bool canWrite, int& handle);
   // A new file for a name that has none (see HostFile::CreateNew); 0 or errno.
   int CreateHostFile(const Lookup& lookup, int flags, HostFile& file) const;
+  // OpenChannel, or with newFileOnly OpenNewChannel.
+  int OpenChannelOn(int channel, const std::string& name, ChannelMode mode, int bufferBytes, bool newFileOnly);
   HandleState* HandleAt(int handle);
   DosChannel* ChannelAt(int channel) const;
   bool OpenElsewhere(const std::string& hostPath, bool writing) const;

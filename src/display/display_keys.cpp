@@ -60,14 +60,22 @@ void ShowDisplayHelp() {
   ForceRepaint();
 }
 
-void HaltDisplay() {
+std::string HaltDisplay() {
   // The key that ends the halt is used up, Escape included, so it never ends
   // the display.
-  WaitForKey();
+  return WaitForKey();
 }
 
 void HandleDisplayKey(const std::string& key) {
+  // Taken on every pass, so that a note's halt never lingers to a later key.
+  const bool noteHalt = TakeNoteHalt();
   if (key.empty()) return;
+  if (key == " " && noteHalt) {
+    // A halt the replay made at a note: at pace F one comes every few passes,
+    // so Escape must end the display here or it could hardly be left at all.
+    if (HaltDisplay() == shared.keyEsc) shared.lastKey = shared.keyEsc;
+    return;
+  }
   if (IsLetter(key, 'L') || key == shared.keyLeft) {
     shared.pageRequest = kPositionAtLeft;
   } else if (IsLetter(key, 'R') || key == shared.keyRight) {

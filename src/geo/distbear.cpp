@@ -61,7 +61,9 @@ void DistBear(const float& lat1, const float& lon1, const float& lat2, const flo
     return;
   }
   bearing = float(ArcCos(y) * kDegreesPerRadian);
-  // The side is the plain difference of the longitudes, in single precision.
-  float side = lon2 - lon1;
+  // The side is the difference of the longitudes (single precision) taken the
+  // shorter way round: a place 2 degrees east across the 180 degree meridian
+  // lies east, not 358 degrees west. A difference of exactly 180 stays.
+  const float side = std::remainder(lon2 - lon1, 360.0f);
   if (side < 0.0f) bearing = 360.0f - bearing;
 }

@@ -31,12 +31,18 @@ void ReadGpsLine(std::string& line, bool& timedOut);
 std::string ReadGpsLine(bool& timedOut);
 
 // A sentence that passed the checksum: written to the log while logging,
-// the first one and then one after every logSkipCount skipped.
+// the first one and then one after every logSkipCount skipped. A write that
+// fails (a full disk, a size limit) shows "LOG FILE WRITE FAILED: ..." once,
+// ends logging and closes the log, which keeps only whole records.
 void LogSentence(const std::string& rawSentence);
 
 // The display's N key: a note typed on row 25 goes into the log while logging;
 // while replaying, the replay passes over sentences to the next note.
 void AskNote();
+
+// Whether a replayed note has stuffed its halting blank since the last call:
+// the display's key of this pass is then that halt, not the user's space bar.
+bool TakeNoteHalt();
 
 // The display's F, S, "+" and "-" keys while replaying (others do nothing):
 // no waits, 36 ticks, one tick less (not below 0), one tick more (not above 999).

@@ -36,7 +36,7 @@ bool CreateLogFile(const std::string& name) {
   }
   shared.replayActive = 0;
   dos.CloseChannel(kGpsChannel);
-  if (dos.OpenChannel(kGpsChannel, name, pc::ChannelMode::Output, pc::DosFileSystem::kDefaultChannelBuffer) != 0) {
+  if (dos.OpenNewChannel(kGpsChannel, name, pc::DosFileSystem::kDefaultChannelBuffer) != 0) {
     // The channel was closed for the new file, so an earlier log has ended too.
     shared.loggingActive = 0;
     WarnNotUseable();

@@ -5,6 +5,7 @@
 
 #include "gps/data_sources.h"
 #include "gps/gps_channel.h"
+#include "pc/dos_codes.h"
 #include "pc/dos_files.h"
 #include "pc/line_input.h"
 #include "pc/machine.h"
@@ -13,7 +14,21 @@
 
 namespace {
 constexpr int kSeekNextNote = -1;
+
+// One record of the log, in one write, so that it is in the file whole or
+// not at all. On the first failed write logging stops and the log is closed
+// with the records before it: going on would only lose more, unseen.
+void WriteLogRecord(const std::string& record) {
+  pc::DosFileSystem& dos = pc::Current().dos();
+  const int error = dos.WriteLine(kGpsChannel, record);
+  if (error == 0) return;
+  shared.loggingActive = 0;
+  dos.CloseChannel(kGpsChannel);
+  ShowStatusMessage(error == pc::channel_error::kDiskFull ? "LOG FILE WRITE FAILED: DISK FULL"
+                                                         : "LOG FILE WRITE FAILED: DEVICE I/O ERROR");
 }
+
+}  // namespace
 
 void LogSentence(const std::string& rawSentence) {
   if (shared.loggingActive == 0) return;
@@ -23,7 +38,7 @@ void LogSentence(const std::string& rawSentence) {
   if (counter > shared.logSkipCount) {
     // Each record reaches the system as it is written: a run that ends
     // abruptly keeps its log up to the last sentence.
-    pc::Current().dos().WriteLine(kGpsChannel, rawSentence);
+    WriteLogRecord(rawSentence);
     shared.logSkipCounter = 0;
   } else {
     shared.logSkipCounter = static_cast<std::int16_t>(counter);
@@ -37,7 +52,7 @@ void AskNote() {
     std::string text = pc::InputLine(25, 1, "ENTER TEXT: ", pc::LineInputKind::kTextWithoutComma);
     while (!text.empty() && text.back() == ' ') text.pop_back();
     shared.noteText = text;
-    if (!text.empty()) pc::Current().dos().WriteLine(kGpsChannel, kNoteMarker + text);
+    if (!text.empty()) WriteLogRecord(kNoteMarker + text);
   } else if (shared.replayActive != 0) {
     shared.noteSeek = kSeekNextNote;
   }

@@ -33,6 +33,10 @@ const std::string kBlankNoteArea(kNoteAreaColumns, ' ');
 // notes for ever.
 bool recordSinceOpen = false;
 
+// Whether the blank last stuffed into the keyboard was a note's halt rather
+// than the user's space bar.
+bool noteHaltStuffed = false;
+
 bool IsNote(const std::string& line) {
   return line.size() > sizeof kNoteMarker - 1 && line.compare(0, sizeof kNoteMarker - 1, kNoteMarker) == 0;
 }
@@ -50,6 +54,7 @@ void ShowNote(const std::string& line) {
   Chime(kNoteTune);
   // The display halts on this blank as on the space bar, so the note can be read.
   StuffKeys(" ");
+  noteHaltStuffed = true;
   shared.noteSeek = kNoteJustShown;
 }
 
@@ -119,6 +124,12 @@ void ReadReplayLine(std::string& line) {
       recordSinceOpen = true;
     }
   } while (shared.noteSeek != 0);
+}
+
+bool TakeNoteHalt() {
+  const bool stuffed = noteHaltStuffed;
+  noteHaltStuffed = false;
+  return stuffed;
 }
 
 void AdjustReplayDelay(const std::string& key) {

@@ -99,6 +99,21 @@ bool ToDegrees(double value, float& degrees) {
   return std::isfinite(degrees);
 }
 
+constexpr float kLongestLongitude = 180.0f;  // degrees either way
+constexpr float kLongestLatitude = 90.0f;
+// Pixels per degree, either sign. Below the least the grid's size would pass
+// the 99999.999 units its text can show (the whole earth in 36 pixels); above
+// the most it would fall below 0.001 units (a tenth of a metre a pixel).
+constexpr float kLeastScale = 0.1f;
+constexpr float kMostScale = 1.0e6f;
+
+// Zero stays allowed: two reference points on one pixel row or column, which
+// the grid and the pointer know how to treat.
+bool IsUsableScale(float pixelsPerDegree) {
+  const float size = std::fabs(pixelsPerDegree);
+  return size == 0.0f || (size >= kLeastScale && size <= kMostScale);
+}
+
 }  // namespace
 
 std::string CalibrationFileNameOf(const std::string& mapFileName) { return NameWithExtension(mapFileName, "RES"); }
@@ -116,13 +131,21 @@ std::string CalibrationFileText(const CalibrationValues& values) {
   return text;
 }
 
+bool IsUsableCalibration(const CalibrationValues& values) {
+  return std::fabs(values.refLon) <= kLongestLongitude && std::fabs(values.refLat) <= kLongestLatitude &&
+         IsUsableScale(values.pixelsPerDegreeLon) && IsUsableScale(values.pixelsPerDegreeLat);
+}
+
 bool WriteCalibrationFile(const std::string& fileName, const CalibrationValues& values) {
+  // A file the display would refuse to read is not written either.
+  if (!IsUsableCalibration(values)) return false;
   pc::DosFileSystem& dos = pc::Current().dos();
   // Written beside the final file and renamed over it when complete, so that
-  // a failed write leaves the earlier calibration as it was.
+  // a failed write leaves the earlier calibration as it was. The temporary
+  // name must be free: a user's own file of that name, or a link that would
+  // carry the write out of drive C:, is left alone.
   const std::string temporary = NameWithExtension(fileName, kTemporaryExtension);
-  if (dos.OpenChannel(kCalibrationChannel, temporary, pc::ChannelMode::Output,
-                      pc::DosFileSystem::kDefaultChannelBuffer) != 0) {
+  if (dos.OpenNewChannel(kCalibrationChannel, temporary, pc::DosFileSystem::kDefaultChannelBuffer) != 0) {
     return false;
   }
   const int written = dos.WriteText(kCalibrationChannel, CalibrationFileText(values));
@@ -140,7 +163,7 @@ bool ParseCalibrationText(const std::string& text, CalibrationValues& values) {
   CalibrationValues read = values;
   if (!ToPixel(number[0], read.refX) || !ToDegrees(number[1], read.refLon) || !ToPixel(number[2], read.refY) ||
       !ToDegrees(number[3], read.refLat) || !ToDegrees(number[4], read.pixelsPerDegreeLon) ||
-      !ToDegrees(number[5], read.pixelsPerDegreeLat)) {
+      !ToDegrees(number[5], read.pixelsPerDegreeLat) || !IsUsableCalibration(read)) {
     return false;
   }
   read.hasTitle = !reader.AtEnd();

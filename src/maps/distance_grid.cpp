@@ -5,6 +5,7 @@
 #include <string>
 
 #include "display/page_requests.h"
+#include "maps/map_geometry.h"
 #include "maps/picture_loader.h"
 #include "pc/cga_drawing.h"
 #include "pc/machine.h"
@@ -51,8 +52,23 @@ void DrawEvery(int step, int limit, DrawOne drawOne) {
   for (int at = 0; at <= limit; at += step) drawOne(at);
 }
 
+// The latitude (degrees) of the window's middle pixel row by the calibration;
+// the reference latitude when the rows have no scale to tell it by, or a scale
+// so small that it puts the row beyond a pole.
+double MiddleLatitude() {
+  constexpr double kPole = 90.0;  // degrees
+  const double middleRow = shared.mapLineOffset + kHalfWindowRows;  // map pixels
+  const double latitude = shared.refLat + (shared.refY - middleRow) / shared.pixelsPerDegreeLat;
+  return std::fabs(latitude) <= kPole ? latitude : shared.refLat;
+}
+
 void DrawGrid() {
-  float gx = shared.pixelsPerDegreeLon / kMinutesPerDegree;
+  // A minute of longitude is a nautical mile only on the equator: away from it
+  // the meridians close in by the cosine of the latitude, so the columns of a
+  // stated size lie that much more pixels apart.
+  constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
+  const double shrink = std::cos(MiddleLatitude() * kRadiansPerDegree);
+  float gx = float(shared.pixelsPerDegreeLon / kMinutesPerDegree / shrink);
   float gy = shared.pixelsPerDegreeLat / kMinutesPerDegree;
   const float factor = NauticalMilesPerUnit(shared.unitsMode);
   gx *= factor;

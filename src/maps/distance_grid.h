@@ -4,5 +4,6 @@
 // differs from the window shown (shownMapColumn, shownMapLineOffset; -1 forces
 // it), then writes the map title on row 23 and, with gridShown, draws the
 // distance grid: lines a power of two times one distance unit apart, 30 to 60
-// pixels down, with its size at the right of row 23. Sets pageRequest to 0.
+// pixels down, with its size at the right of row 23; the columns span the same
+// distance at the latitude of the window's middle row. Sets pageRequest to 0.
 void RefreshMapWindow();

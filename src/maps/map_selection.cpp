@@ -1,9 +1,11 @@
 #include "maps/map_selection.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
 
+#include "pc/dos_codes.h"
 #include "pc/dos_files.h"
 #include "pc/line_input.h"
 #include "pc/machine.h"
@@ -19,8 +21,8 @@ namespace {
 
 constexpr int kMapFileEntry = 1;   // rows below menuTop
 constexpr int kPictureChannel = 1;
-constexpr int kScanChunk = 4096;   // bytes; no picture line may be longer
-const char kCarriageReturn[] = "\r";
+constexpr int kScanChunk = 4096;   // bytes read at a time
+constexpr int kLongestLine = 4096;  // bytes of a line, its CR LF included
 
 // Why a picture file cannot be indexed; the loader could not be trusted with it.
 enum class IndexFault {
@@ -30,6 +32,8 @@ enum class IndexFault {
   kNoHeaderLines,
   kLastLineUnended,
   kLineTooLong,
+  kCrWithoutLf,
+  kLfWithoutCr,
   kTooManyLines,
   kTooFewLines,
   kTooLarge,
@@ -42,6 +46,8 @@ const char* MessageOf(IndexFault fault) {
     case IndexFault::kNoHeaderLines: return "MAP FILE REFUSED: NO TWO HEADER LINES ENDED BY CR LF";
     case IndexFault::kLastLineUnended: return "MAP FILE REFUSED: LAST LINE NOT ENDED BY CR LF";
     case IndexFault::kLineTooLong: return "MAP FILE REFUSED: LINE LONGER THAN 4096 BYTES";
+    case IndexFault::kCrWithoutLf: return "MAP FILE REFUSED: CR WITHOUT LF IN A LINE";
+    case IndexFault::kLfWithoutCr: return "MAP FILE REFUSED: LINE ENDED BY LF WITHOUT CR";
     case IndexFault::kTooManyLines: return "MAP FILE REFUSED: MORE PICTURE LINES THAN LINE 1 GIVES";
     case IndexFault::kTooFewLines: return "MAP FILE REFUSED: FEWER PICTURE LINES THAN LINE 1 GIVES";
     case IndexFault::kTooLarge: return "MAP FILE REFUSED: FILE TOO LARGE";
@@ -50,17 +56,22 @@ const char* MessageOf(IndexFault fault) {
   return "";
 }
 
-// H from line 1: a whole number from 0 up, blanks around it allowed.
+// H from line 1: a whole number from 0 up, blanks around it allowed. Only as
+// much of the file is read as one line may hold, so that a file without line
+// ends costs no more than any other.
 IndexFault ReadLineCount(pc::DosFileSystem& dos, const std::string& name, int& lineCount) {
   if (dos.OpenChannel(kPictureChannel, name, pc::ChannelMode::Input, pc::DosFileSystem::kDefaultChannelBuffer) !=
       0) {
     return IndexFault::kNotReadable;
   }
-  std::string line;
-  const int status = dos.ReadLine(kPictureChannel, line);
+  std::string head;
+  const int status = dos.ReadBytes(kPictureChannel, kLongestLine, head);
   dos.CloseChannel(kPictureChannel);
-  const std::string text = TrimBlanks(line);
-  if (status != 0 || text.empty() || !pc::IsWholeNumber16Text(text)) return IndexFault::kFirstLineNotANumber;
+  if (status != 0 && status != pc::channel_error::kInputPastEnd) return IndexFault::kNotReadable;
+  const std::size_t end = head.find_first_of("\r\n");
+  if (end == std::string::npos && head.size() == std::size_t(kLongestLine)) return IndexFault::kLineTooLong;
+  const std::string text = TrimBlanks(head.substr(0, end));
+  if (text.empty() || !pc::IsWholeNumber16Text(text)) return IndexFault::kFirstLineNotANumber;
   lineCount = pc::RoundToInt16(pc::NumericValue(text));
   return lineCount < 0 ? IndexFault::kFirstLineNotANumber : IndexFault::kNone;
 }
@@ -68,57 +79,51 @@ IndexFault ReadLineCount(pc::DosFileSystem& dos, const std::string& name, int& l
 // Reads count bytes from the 1-based position; false when the file gave fewer.
 bool ReadChunk(pc::DosFileSystem& dos, std::int64_t position, int count, std::string& buffer) {
   if (dos.SeekChannel(kPictureChannel, position) != 0) return false;
-  if (count == 0) {
-    buffer.clear();
-    return true;
-  }
   dos.ReadBytes(kPictureChannel, count, buffer);
   return StringLength(buffer) == count;
 }
 
-// Records where each picture line begins, one chunk of up to 4096 bytes at a
-// time; the line that runs past the end of a chunk is read again at the start
-// of the next. A chunk in which no line ends would be read again for ever: it
-// means a last line without CR LF, or a line longer than a chunk.
-IndexFault ScanLines(pc::DosFileSystem& dos, int lineCount, std::vector<std::int32_t>& index) {
+// Records where each picture line begins, in one pass of reads of up to 4096
+// bytes. Every line must end in CR LF and be at most 4096 bytes with it: the
+// loader splits lines at a lone LF too, so a line the index took whole would
+// be drawn as several, and a CR without its LF would shift every line after.
+IndexFault ScanLines(pc::DosFileSystem& dos, std::vector<std::int32_t>& index) {
   const std::int64_t size = dos.ChannelLength(kPictureChannel);
   if (size > std::numeric_limits<std::int32_t>::max() - 2) return IndexFault::kTooLarge;
-  std::int64_t chunkSize = size < kScanChunk ? size : kScanChunk;
+  const std::size_t lastEntry = index.size() - 1;  // H + 1: just past the last line
+  int linesEnded = 0;          // lines read with their CR LF, the two header lines included
+  std::int64_t lineStart = 1;  // byte position (from 1) of the line being read
+  bool afterCr = false;        // the line being read has had its CR
   std::string buffer;
-  if (!ReadChunk(dos, 1, int(chunkSize), buffer)) return IndexFault::kNotReadable;
-
-  const int firstEnd = FindText(1, buffer, kCarriageReturn);
-  const int secondEnd = firstEnd == 0 ? 0 : FindText(firstEnd + 1, buffer, kCarriageReturn);
-  if (secondEnd == 0) return IndexFault::kNoHeaderLines;
-  std::int64_t base = secondEnd + 1;  // the LF of line 2; picture line 1 begins after it
-  if (size - base < chunkSize) chunkSize = size - base;
-  if (chunkSize < 0) return IndexFault::kLastLineUnended;  // a CR without its LF
-
-  const std::size_t lastEntry = index.size() - 1;  // H + 1
-  std::size_t count = 0;
-  do {
-    if (!ReadChunk(dos, base + 1, int(chunkSize), buffer)) return IndexFault::kNotReadable;
-    int j = 1;
-    int r = 0;
-    do {
-      ++count;
-      if (count > lastEntry) return IndexFault::kTooManyLines;
-      index[count] = std::int32_t(base + j);
-      r = 0;
-      if (j < chunkSize) r = FindText(j, buffer, kCarriageReturn);
-      j = r + 2;
-    } while (r != 0);
-    const std::int64_t nextBase = index[count] - 1;
-    --count;
-    if (chunkSize > 0 && nextBase == base) {
-      return base + chunkSize >= size ? IndexFault::kLastLineUnended : IndexFault::kLineTooLong;
+  for (std::int64_t chunkStart = 1; chunkStart <= size; chunkStart += kScanChunk) {
+    const int chunkSize = int(std::min<std::int64_t>(kScanChunk, size - chunkStart + 1));
+    if (!ReadChunk(dos, chunkStart, chunkSize, buffer)) return IndexFault::kNotReadable;
+    for (int k = 0; k < chunkSize; ++k) {
+      const std::int64_t position = chunkStart + k;
+      const char byte = buffer[std::size_t(k)];
+      if (afterCr) {
+        afterCr = false;
+        if (byte != '\n') return linesEnded < 2 ? IndexFault::kNoHeaderLines : IndexFault::kCrWithoutLf;
+        ++linesEnded;
+        lineStart = position + 1;
+        if (linesEnded < 2) continue;
+        const std::size_t entry = std::size_t(linesEnded - 1);  // the picture line that begins here
+        if (entry > lastEntry) return IndexFault::kTooManyLines;
+        index[entry] = std::int32_t(lineStart);
+      } else if (byte == '\r') {
+        afterCr = true;
+      } else if (byte == '\n') {
+        return linesEnded < 2 ? IndexFault::kNoHeaderLines : IndexFault::kLfWithoutCr;
+      } else if (position - lineStart + 1 + 2 > kLongestLine) {  // this byte, then CR LF
+        return IndexFault::kLineTooLong;
+      }
     }
-    base = nextBase;
-    if (size - base < chunkSize) chunkSize = size - base;
-    if (chunkSize < 0) return IndexFault::kLastLineUnended;  // its CR was the file's last byte
-  } while (chunkSize != 0);
-
-  if (count < std::size_t(lineCount)) return IndexFault::kTooFewLines;
+  }
+  if (afterCr || lineStart <= size) {
+    return linesEnded + (afterCr ? 1 : 0) < 2 ? IndexFault::kNoHeaderLines : IndexFault::kLastLineUnended;
+  }
+  if (linesEnded < 2) return IndexFault::kNoHeaderLines;
+  if (std::size_t(linesEnded - 1) < lastEntry) return IndexFault::kTooFewLines;
   return IndexFault::kNone;
 }
 
@@ -136,7 +141,7 @@ IndexFault BuildIndex(const std::string& name) {
   if (dos.OpenChannel(kPictureChannel, name, pc::ChannelMode::Binary, shared.fileBufferSize) != 0) {
     return IndexFault::kNotReadable;
   }
-  fault = ScanLines(dos, lineCount, shared.mapLineIndex);
+  fault = ScanLines(dos, shared.mapLineIndex);
   dos.CloseChannel(kPictureChannel);
   return fault;
 }

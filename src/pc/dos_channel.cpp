@@ -137,10 +137,16 @@ int DosChannel::ReadBytesDirect(int count, std::string& bytes) {
 int DosChannel::Write(const std::string& data) {
   if (mode_ == ChannelMode::Input) return channel_error::kBadFileMode;
   if (!writable_) return channel_error::kPathFileAccessError;
+  const std::int64_t start = position_;
   HostIoResult written = file_.WriteAt(position_, data.data(), data.size());
   position_ += std::int64_t(written.bytes);
   bufferFill_ = 0;  // what was buffered may just have been overwritten
-  if (written.error != 0) return WriteErrorOf(written.error);
+  if (written.error != 0) {
+    // Cut short at the end of the file (a full disk, a size limit): the part
+    // written is taken back, so that the file ends with whole records.
+    if (written.bytes > 0 && file_.Length() == position_ && file_.Truncate(start) == 0) position_ = start;
+    return WriteErrorOf(written.error);
+  }
   return 0;
 }
 

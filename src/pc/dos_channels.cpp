@@ -44,6 +44,11 @@ bool DosFileSystem::OpenElsewhere(const std::string& hostPath, bool writing) con
 }
 
 int DosFileSystem::OpenChannel(int channel, const std::string& name, ChannelMode mode, int bufferBytes) {
+  return OpenChannelOn(channel, name, mode, bufferBytes, false);
+}
+
+int DosFileSystem::OpenChannelOn(int channel, const std::string& name, ChannelMode mode, int bufferBytes,
+                                 bool newFileOnly) {
   if (channel < kFirstChannel || channel > kLastChannel) return channel_error::kBadFileNumber;
   if (channels_[std::size_t(channel)]) return channel_error::kFileAlreadyOpen;
   Lookup lookup;
@@ -55,6 +60,7 @@ int DosFileSystem::OpenChannel(int channel, const std::string& name, ChannelMode
   bool readOnly = found && !lookup.entry.isVirtual && (lookup.entry.attributes & dos_attribute::kReadOnly);
   // Writing a built-in program's name makes a real file, which then wins.
   bool creates = !found || lookup.entry.isVirtual;
+  if (newFileOnly && !creates) return channel_error::kPathFileAccessError;
 
   int flags = O_RDONLY;
   bool writable = true;
@@ -80,6 +86,9 @@ int DosFileSystem::OpenChannel(int channel, const std::string& name, ChannelMode
 
   HostFile file;
   int error = creates ? CreateHostFile(lookup, flags & ~O_TRUNC, file) : file.Open(lookup.hostPath, flags);
+  // Made exclusively and not through a link: a name taken since the lookup,
+  // or one DOS does not show (a dangling link), is something else's.
+  if (error == EEXIST && newFileOnly) return channel_error::kPathFileAccessError;
   if (error != 0) return ChannelErrorOf(error);
   std::int64_t position = 0;
   if (mode == ChannelMode::Append) {
@@ -88,6 +97,10 @@ int DosFileSystem::OpenChannel(int channel, const std::string& name, ChannelMode
   }
   channels_[std::size_t(channel)] = std::make_unique<DosChannel>(std::move(file), mode, writable, bufferBytes, position);
   return 0;
+}
+
+int DosFileSystem::OpenNewChannel(int channel, const std::string& name, int bufferBytes) {
+  return OpenChannelOn(channel, name, ChannelMode::Output, bufferBytes, true);
 }
 
 int DosFileSystem::CloseChannel(int channel) {

@@ -1,6 +1,7 @@
 #include "pc/dos_files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -36,6 +37,9 @@ bool AttributesAllowed(std::uint8_t attributes, std::uint8_t mask) {
 }  // namespace
 
 DosFileSystem::DosFileSystem(std::string hostRoot) : hostRoot_(std::move(hostRoot)) {
+  // A file-size limit must fail the write (EFBIG, "disk full") like a full
+  // disk does, not kill the program with the record half written.
+  ::signal(SIGXFSZ, SIG_IGN);
   while (hostRoot_.size() > 1 && hostRoot_.back() == '/') hostRoot_.pop_back();
   if (hostRoot_.empty()) hostRoot_.push_back('.');
 }

@@ -78,6 +78,11 @@ class DosFileSystem {
   // the language's error numbers (channel_error). Everything written reaches
   // the host system before the call returns.
   int OpenChannel(int channel, const std::string& name, ChannelMode mode, int bufferBytes);
+  // An output channel on a new file under a name that nothing has yet: a
+  // file, a folder, a link (dangling or not) or a device of that name is left
+  // alone (kPathFileAccessError). The file is made exclusively and never
+  // through a link, so nothing that takes the name meanwhile is written.
+  int OpenNewChannel(int channel, const std::string& name, int bufferBytes);
   int CloseChannel(int channel);
   void CloseAllChannels();
   bool IsOpen(int channel) const;
@@ -138,6 +143,8 @@ class DosFileSystem {
   int OpenHostHandle(HostFile file, bool canRead, bool canWrite, int& handle);
   // A new file for a name that has none (see HostFile::CreateNew); 0 or errno.
   int CreateHostFile(const Lookup& lookup, int flags, HostFile& file) const;
+  // OpenChannel, or with newFileOnly OpenNewChannel.
+  int OpenChannelOn(int channel, const std::string& name, ChannelMode mode, int bufferBytes, bool newFileOnly);
   HandleState* HandleAt(int handle);
   DosChannel* ChannelAt(int channel) const;
   bool OpenElsewhere(const std::string& hostPath, bool writing) const;

@@ -112,6 +112,45 @@ TEST_F(DisplayLoopTest, ReplayedNoteHaltsTheDisplayUntilAKey) {
   EXPECT_EQ(shared.cursorX, 810);
 }
 
+// A note halts the display as the space bar does, but at pace F a note comes
+// every few passes: Escape ending a note's halt must end the display, while
+// Escape ending the user's own halt still only continues it.
+struct HaltKey {
+  std::uint64_t tick;
+  std::uint16_t word;
+};
+struct HaltCase {
+  const char* what;
+  std::vector<HaltKey> keys;
+  bool endsAtTheNote;  // else the display goes on until the Escape at tick 400
+};
+
+class NoteHaltTest : public DisplayLoopTest, public ::testing::WithParamInterface<HaltCase> {};
+
+TEST_P(NoteHaltTest, EscapeEndingANotesHaltEndsTheDisplayButNotTheUsersHalt) {
+  const HaltCase& c = GetParam();
+  std::vector<std::string> log = {RmcAt(810, 300), "$NOTE AT THE BRIDGE"};
+  for (int k = 0; k < 20; ++k) log.push_back(RmcAt(820 + k, 300));
+  ReplayLog(log);
+  for (const HaltKey& key : c.keys) KeyAt(key.tick, key.word);
+  StartGpsDisplay();
+  if (c.endsAtTheNote) {
+    EXPECT_EQ(shared.cursorX, 820) << "the pass that halted at the note drew its fix";
+    EXPECT_LT(Ticks(), 250u);
+  } else {
+    EXPECT_GT(Ticks(), 400u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, NoteHaltTest,
+    ::testing::Values(HaltCase{"EscapeEndsTheNotesHalt", {{200, kEscapeWord}, {400, kEscapeWord}}, true},
+                      HaltCase{"AnotherKeyEndsTheNotesHalt", {{200, 'x'}, {400, kEscapeWord}}, false},
+                      HaltCase{"EscapeEndsTheUsersHaltAfterANotesHalt",
+                               {{200, 'x'}, {250, ' '}, {300, kEscapeWord}, {400, kEscapeWord}},
+                               false}),
+    [](const ::testing::TestParamInfo<HaltCase>& info) { return std::string(info.param.what); });
+
 TEST_F(DisplayLoopTest, WithoutAnyDataTheDisplayWaitsAndSaysSo) {
   shared.replayActive = 0;
   shared.gpsPort = "";  // a port that failed to open

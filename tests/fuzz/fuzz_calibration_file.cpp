@@ -50,6 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!std::isfinite(value)) __builtin_trap();
   }
   if (parsed.refX < -32768 || parsed.refX > 32767 || parsed.refY < -32768 || parsed.refY > 32767) __builtin_trap();
+  if (std::fabs(parsed.refLon) > 180.0f || std::fabs(parsed.refLat) > 90.0f) __builtin_trap();
+  for (float scale : {parsed.pixelsPerDegreeLon, parsed.pixelsPerDegreeLat}) {
+    if (scale != 0.0f && (std::fabs(scale) < 0.1f || std::fabs(scale) > 1.0e6f)) __builtin_trap();
+  }
   if (parsed.hasTitle && parsed.title.find_first_of(",\r\n") != std::string::npos) __builtin_trap();
 
   CalibrationValues again;

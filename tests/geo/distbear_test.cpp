@@ -75,8 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"one degree south", 1.0f, 0.0f, 0.0f, 0.0f, 0, 111.19, 0.005, 180.0f},
         Case{"one degree east", 0.0f, 0.0f, 0.0f, 1.0f, 0, 111.19, 0.005, 90.0f},
         Case{"one degree west", 0.0f, 0.0f, 0.0f, -1.0f, 0, 111.19, 0.005, 270.0f},
-        Case{"east across the 180 degree meridian comes out west", 0.0f, 179.0f, 0.0f, -179.0f, 0, 222.39, 0.005,
-             270.0f}));
+        Case{"east across the 180 degree meridian", 0.0f, 179.0f, 0.0f, -179.0f, 0, 222.39, 0.005, 90.0f},
+        Case{"west across the 180 degree meridian", 0.0f, -179.0f, 0.0f, 179.0f, 0, 222.39, 0.005, 270.0f},
+        Case{"east from beyond 180 degrees", 0.0f, 539.0f, 0.0f, 180.0f, 0, 111.19, 0.005, 90.0f},
+        Case{"west the long way written as east", 0.0f, 0.0f, 0.0f, 359.0f, 0, 111.19, 0.005, 270.0f}));
 
 TEST(DistBear, NearAntipodalBoundIsTheSinglePrecisionValue) {
   // A central angle of 179.9 degrees has a cosine of -0.9999984769, above the
@@ -162,9 +164,6 @@ TEST(DistBearPeer, AgreesWithGeodSolveOnASphereOf6371Km) {
     }
     ASSERT_EQ(r.status, 0) << i;
     double expected = azimuths[i] < 0.0 ? azimuths[i] + 360.0 : azimuths[i];
-    // The side comes from the plain longitude difference: across the 180
-    // degree meridian the bearing is mirrored.
-    if (std::fabs(p.lon2 - p.lon1) > 180.0f) expected = 360.0 - expected;
     // A bearing is single precision, and a cosine within 1e-10 of 1 snaps to
     // north or south (up to 0.0008 degree). The arc cosine's pi/2 of
     // 1.57079632675 puts every central angle 4.5e-11 rad off; over a short

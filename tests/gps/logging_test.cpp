@@ -1,6 +1,8 @@
 // Writing the log: which verified sentences go in, and the notes.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -148,6 +150,60 @@ TEST_F(LoggingTest, NoteKeyWhileReplayingSeeksAndWithLiveDataDoesNothing) {
   AskNote();  // no log: no prompt, the key stays unread
   EXPECT_EQ(shared.noteSeek, 0);
   EXPECT_EQ(Row(25).find("ENTER TEXT"), std::string::npos);
+}
+
+// A file-size limit that the log reaches part way through a record: the
+// write fails as on a full disk. Set up only around the log's writes, and
+// far above what the test's other files (the trace) grow to.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit limited = saved_;
+    limited.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+};
+
+TEST_F(LoggingTest, AFailedWriteEndsLoggingOnceAndTheLogKeepsWholeRecords) {
+  constexpr std::uintmax_t kLimit = 1 << 20;  // bytes
+  const std::string record = Rmc("120000");
+  struct Case {
+    const char* what;
+    std::uintmax_t room;  // bytes below the limit when logging starts
+    int wholeRecords;
+  } const cases[] = {
+      {"the second record is cut", record.size() + 2 + 40, 1},
+      {"the third record finds no room at all", 2 * (record.size() + 2), 2},
+      {"no room for the first", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    shared = SharedState{};
+    RestartTrace();
+    const std::filesystem::path log = machine.folder / "TRIP.LOG";
+    std::filesystem::remove(log);
+    machine.WriteFile("TRIP.LOG", "");
+    std::filesystem::resize_file(log, kLimit - c.room);  // sparse: what came before
+    ASSERT_EQ(dos().OpenChannel(2, "TRIP.LOG", pc::ChannelMode::Append, 512), 0);
+    shared.loggingActive = -1;
+    {
+      FileSizeLimit limit(kLimit);
+      for (int k = 0; k < 5; ++k) LogSentence(record);
+    }
+    EXPECT_EQ(shared.loggingActive, 0);
+    EXPECT_FALSE(dos().IsOpen(2)) << "the log is closed";
+    EXPECT_EQ(StatusMessages(), std::vector<std::string>{"LOG FILE WRITE FAILED: DISK FULL"});
+    const std::string written = Log();
+    ASSERT_EQ(written.size(), kLimit - c.room + std::size_t(c.wholeRecords) * (record.size() + 2));
+    EXPECT_EQ(written.substr(kLimit - c.room), CrLfLines(std::vector<std::string>(std::size_t(c.wholeRecords), record)));
+  }
 }
 
 }  // namespace

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "maps_fixture.h"
 #include "pc/dos_files.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -107,6 +110,46 @@ TEST(CalibrationFileParse, ShortOrNonNumericFilesAreRefusedAndNothingIsTaken) {
   }
 }
 
+// Numbers that fit their fields but cannot be a map's: the display would put
+// the pointer nowhere and write a grid size its text cannot hold.
+TEST(CalibrationFileParse, ValuesNoMapCanHaveAreRefusedAsAShortFileIs) {
+  struct Case {
+    const char* text;  // x, longitude, y, latitude, pixels per degree across, down
+    bool usable;
+  } const cases[] = {
+      {"1 1E30 3 4 5 6", false},        // a reference longitude far off the earth
+      {"1 180.5 3 4 5 6", false},
+      {"1 -181 3 4 5 6", false},
+      {"1 2 3 95 5 6", false},          // beyond a pole
+      {"1 2 3 -90.01 5 6", false},
+      {"1 2 3 4 5 1E-40", false},       // the grid would be "%0000.000" units
+      {"1 2 3 4 1E-40 6", false},
+      {"1 2 3 4 5 0.09", false},
+      {"1 2 3 4 5 2E6", false},         // beyond a tenth of a metre a pixel
+      {"1 2 3 4 -3E38 6", false},
+      {"1 180 3 90 5 6", true},         // the limits themselves
+      {"1 -180 3 -90 0.1 1E6", true},
+      {"1 2 3 4 -5 -6", true},          // a mirrored picture
+      {"1 2 3 4 5 0", true},            // two reference points on one row
+      {"1 2 3 4 0 6", true},
+  };
+  for (const Case& c : cases) {
+    CalibrationValues values = Example();
+    EXPECT_EQ(ParseCalibrationText(c.text, values), c.usable) << c.text;
+    if (!c.usable) {
+      EXPECT_EQ(CalibrationFileText(values), CalibrationFileText(Example())) << c.text;
+    }
+  }
+}
+
+TEST_F(CalibrationFileTest, ValuesNoMapCanHaveAreNotWritten) {
+  CalibrationValues values = Example();
+  values.pixelsPerDegreeLat = 1e-3f;  // far below any map's scale
+  EXPECT_FALSE(WriteCalibrationFile("MAP1.RES", values));
+  EXPECT_FALSE(std::filesystem::exists(machine.folder / "MAP1.RES"));
+  EXPECT_FALSE(std::filesystem::exists(machine.folder / "MAP1.$$$"));
+}
+
 TEST_F(CalibrationFileTest, WrittenFileReadsBackAndLeavesNoTemporaryFile) {
   ASSERT_TRUE(WriteCalibrationFile("MAP1.RES", Example()));
   EXPECT_EQ(machine.ReadFile("MAP1.RES"), CalibrationFileText(Example()));
@@ -138,6 +181,44 @@ TEST_F(CalibrationFileTest, FailedWriteLeavesTheEarlierFile) {
   std::filesystem::create_directory(machine.folder / "MAP1.$$$");
   EXPECT_FALSE(WriteCalibrationFile("MAP1.RES", Example()));
   EXPECT_EQ(machine.ReadFile("MAP1.RES"), "EARLIER");
+}
+
+// Whatever already has the temporary name is left as it was, and nothing is
+// written through it: not a file outside drive C: that a link points at, not
+// the user's own file of that name.
+TEST_F(CalibrationFileTest, TemporaryNameThatIsTakenIsLeftAlone) {
+  namespace fs = std::filesystem;
+  testing_support::TempFolder elsewhere("calibration-elsewhere");
+  const fs::path victim = elsewhere.path() / "victim";
+  const fs::path temporary = machine.folder / "MAP1.$$$";
+  const auto slurp = [](const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  struct Case {
+    const char* what;
+    void (*place)(const fs::path& temporary, const fs::path& victim);
+  } const cases[] = {
+      {"a link to a file outside drive C:", [](const fs::path& t, const fs::path& v) { fs::create_symlink(v, t); }},
+      {"a dangling link", [](const fs::path& t, const fs::path& v) { fs::create_symlink(v.string() + ".none", t); }},
+      {"the user's own file", [](const fs::path& t, const fs::path&) { std::ofstream(t) << "MINE"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(victim) << "VICTIM";
+    machine.WriteFile("MAP1.RES", "EARLIER");
+    c.place(temporary, victim);
+    const fs::file_status before = fs::symlink_status(temporary);
+    const std::string contents = fs::is_symlink(before) ? fs::read_symlink(temporary).string() : slurp(temporary);
+
+    EXPECT_FALSE(WriteCalibrationFile("MAP1.RES", Example()));
+    EXPECT_EQ(slurp(victim), "VICTIM");
+    EXPECT_EQ(machine.ReadFile("MAP1.RES"), "EARLIER");
+    ASSERT_EQ(fs::symlink_status(temporary).type(), before.type()) << "still there, as it was";
+    EXPECT_EQ(fs::is_symlink(before) ? fs::read_symlink(temporary).string() : slurp(temporary), contents);
+    EXPECT_FALSE(machine.machine->dos().IsOpen(1));
+    fs::remove(temporary);
+  }
 }
 
 }  // namespace

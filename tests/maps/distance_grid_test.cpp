@@ -115,6 +115,47 @@ TEST_F(DistanceGridTest, EqualScalesGiveASquareGridOfPixels) {
   EXPECT_EQ(FullColumns(), Every(30, 639));
 }
 
+// A column step of the stated size spans that many nautical miles at the
+// latitude of the window's middle row: minutes of longitude shrink with its
+// cosine, the rows do not.
+TEST_F(DistanceGridTest, ColumnsWidenByTheCosineOfTheMiddleRowsLatitude) {
+  struct Case {
+    const char* what;
+    float refLat;
+    int refY, lineOffset;
+    float lon, lat;  // pixels per degree
+    int rowStep, columnStep;
+  } const cases[] = {
+      {"the equator", 0.0f, 87, 0, 1800.0f, 1800.0f, 30, 30},
+      {"60N at the middle row", 60.0f, 87, 0, 1800.0f, 1800.0f, 30, 60},
+      {"60S at the middle row", -60.0f, 87, 0, 1800.0f, 1800.0f, 30, 60},
+      {"78.54N at row 87.5, not 80N at the top", 80.0f, 0, 0, 60.0f, 60.0f, 32, 161},
+      {"78.14N: the window moved 24 rows south", 80.0f, 0, 24, 60.0f, 60.0f, 32, 156},
+      {"72.86S below a reference further south", -76.0f, 300, 24, 60.0f, 60.0f, 32, 109},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cga().Clear();
+    shared.shownMapColumn = -1;
+    shared.refLat = c.refLat;
+    shared.refY = std::int16_t(c.refY);
+    shared.mapLineOffset = std::int16_t(c.lineOffset);
+    Scale(c.lon, c.lat, 3, "NAUTICAL MILE(S)");
+    RefreshMapWindow();
+    EXPECT_EQ(FullRows(), Every(c.rowStep, 175));
+    EXPECT_EQ(FullColumns(), Every(c.columnStep, 639));
+  }
+}
+
+TEST_F(DistanceGridTest, RowsWithoutAScaleTakeTheReferenceLatitudeForTheColumns) {
+  shared.refLat = 60.0f;
+  Scale(1800.0f, 0.0f, 3, "NAUTICAL MILE(S)");
+  RefreshMapWindow();
+  EXPECT_TRUE(FullRows().empty());
+  EXPECT_EQ(FullColumns(), Every(60, 639));
+  EXPECT_NE(cga().TextRow(23).find("(GRID SIZE:     1.000 NAUTICAL MILE(S))"), std::string::npos);
+}
+
 TEST_F(DistanceGridTest, ScalesThatCannotBeBroughtToThirtyPixelsDrawNoLinesThatWay) {
   struct Case {
     const char* what;

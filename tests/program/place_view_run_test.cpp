@@ -110,10 +110,10 @@ class PlaceDemoRun : public ProgramRun {};
 
 TEST_F(PlaceDemoRun, PlacesMacroOnTheDemoData) {
   for (const char* name : {"PLACES.INI", "CITIES.DAT", "AIRPORTS.DAT", "WORLD.DAT", "BALTIC.LOG"}) CopyDemo(name);
-  // A: the only macro file. Three Escapes a while apart: the first only ends
-  // a halt at one of the log's notes, the second leaves the city's view, the
-  // third the airport's.
-  Run("A\\[400]\\e\\[300]\\e\\[300]\\e", "",
+  // A: the only macro file. Two Escapes a while apart: the first ends a halt
+  // at one of the log's notes and with it the city's view, the second leaves
+  // the airport's.
+  Run("A\\[400]\\e\\[600]\\e", "",
       "380:" + (folder_ / "city.png").string() + ",1100:" + (folder_ / "airport.png").string() + ",1400:" +
           (folder_ / "coast.png").string());
   EXPECT_FALSE(TraceWith("   B. CITY (171068  RECORDS)").empty()) << "the menu counts every city";

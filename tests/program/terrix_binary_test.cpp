@@ -37,8 +37,9 @@ class TerrixBinary : public ::testing::Test {
   }
 
   // The same with no file allowed to grow beyond 0 bytes (ulimit -f 0), as on
-  // a full disk. The size signal either ends the run (killed) or is ignored,
-  // and then each write fails with EFBIG. Standard output is dropped; standard
+  // a full disk. The shell either leaves the size signal to TERRIX (killed,
+  // as it was before TERRIX ignored the signal itself) or ignores it; either
+  // way each write now fails with EFBIG. Standard output is dropped; standard
   // error reaches stderr.txt through a pipe, which the limit does not bind.
   int RunWithoutSpace(const std::string& keys, bool killed) {
     WriteFile("keys.txt", keys);

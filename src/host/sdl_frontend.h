@@ -16,4 +16,9 @@ namespace host {
 // Speaker and Wake may be called from any thread.
 std::unique_ptr<pc::Frontend> MakeSdlFrontend(const std::string& title);
 
+// The window module's one entry: a new window front end that the caller owns,
+// or nullptr.
+using WindowEntry = pc::Frontend* (*)(const char* title);
+inline constexpr const char* kWindowEntryName = "TerrixOpenWindow";
+
 }  // namespace host

@@ -81,23 +81,6 @@ void Cga::SetCursor(int row, int column, bool visible) {
   changed_ = true;
 }
 
-std::uint32_t Cga::PixelByteLinear(int x, int y) {
-  std::uint32_t bank = (y & 1) ? kOddBankOffset : 0;
-  return kCgaLinear + bank + std::uint32_t(y / 2) * kBytesPerPixelRow + std::uint32_t(x / 8);
-}
-
-void Cga::PlotPixel(int x, int y, int colour) {
-  if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return;
-  std::uint8_t* byte = memory_.At(PixelByteLinear(x, y));
-  std::uint8_t bit = std::uint8_t(0x80 >> (x & 7));
-  if (colour & 1) {
-    *byte |= bit;
-  } else {
-    *byte &= std::uint8_t(~bit);
-  }
-  changed_ = true;
-}
-
 int Cga::PixelAt(int x, int y) const {
   if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return 0;
   return (*memory_.At(PixelByteLinear(x, y)) >> (7 - (x & 7))) & 1;

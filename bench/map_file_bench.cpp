@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "interleaved_timing.h"
+#include "plain_line_count.h"
 #include "host/clocks.h"
 #include "host/headless_frontend.h"
 #include "maps/map_selection.h"
@@ -111,25 +112,6 @@ bool WriteNoiseMap(const std::string& path, int size) {
   return bool(out);
 }
 
-// The plain way to find the line ends of a file in this process: large reads
-// and memchr. The number of LF bytes.
-long CountLineEnds(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY);
-  if (fd < 0) return -1;
-  static std::vector<char> block(1 << 20);
-  long ends = 0;
-  for (ssize_t got; (got = ::read(fd, block.data(), block.size())) > 0;) {
-    const char* at = block.data();
-    const char* end = at + got;
-    while ((at = static_cast<const char*>(std::memchr(at, '\n', std::size_t(end - at)))) != nullptr) {
-      ++ends;
-      ++at;
-    }
-  }
-  ::close(fd);
-  return ends;
-}
-
 // The plain C++ decode of the window's lines: one pread of their bytes, every
 // run of each line set into a byte per nibble, the window's 80 bytes of each
 // row packed from them. What the loader does, without the machine.
@@ -197,7 +179,7 @@ void Measure(const std::string& folder, const std::string& name) {
         shared.mapFileName = name;
         if (!IndexMapFile()) std::fprintf(stderr, "map_file_bench: %s was refused\n", name.c_str());
       },
-      [&] { CountLineEnds(path); });
+      [&] { bench::CountLineEnds(path); });
   std::printf("%s: IndexMapFile %s, read and memchr %s: %s\n", name.c_str(), index.ours.Text("ms", 1e3).c_str(),
               index.theirs.Text("ms", 1e3).c_str(), index.RatioText().c_str());
   const long indexKilobytes = long(shared.mapLineIndex.size() * sizeof(std::int32_t) / 1024);

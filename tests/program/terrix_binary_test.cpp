@@ -126,6 +126,16 @@ TEST_F(TerrixBinary, WithoutADisplayOrAKeyScriptItSaysHowToRunHeadlessAndEnds) {
   EXPECT_EQ(ReadFile("stderr.txt").find("no display"), std::string::npos) << ReadFile("stderr.txt");
 }
 
+TEST_F(TerrixBinary, AHeadlessRunLoadsNoWindowLibrary) {
+  // The window and SDL2 are a module loaded when a window opens; the
+  // executable itself must not need them.
+  const std::string command = std::string("ldd '") + TERRIX_BINARY + "' > '" + Path("libraries.txt") + "'";
+  ASSERT_EQ(testing_support::ExitCodeOf(command), 0);
+  const std::string libraries = ReadFile("libraries.txt");
+  EXPECT_NE(libraries.find("libc.so"), std::string::npos) << libraries;
+  EXPECT_EQ(libraries.find("libSDL2"), std::string::npos) << libraries;
+}
+
 // The files a run writes at its end and as it goes.
 const char* const kRunFiles[] = {"screen.png", "screen.txt", "trace.txt"};
 

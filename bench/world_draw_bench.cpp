@@ -6,7 +6,8 @@
 //
 //   world_draw_bench [--benchmark_...]   reads TERRIX_WORLD_DAT=path, or else
 //   data/world-10m/WORLD.DAT (the Natural Earth 1:10m coastlines). Run it with
-//   --benchmark_repetitions=N for medians and their spread.
+//   --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true
+//   for the two alternated, with medians and quartiles (q1, q3).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "pc/dos_files.h"
 #include "pc/graphics_statements.h"
@@ -138,8 +140,24 @@ void DrawWholeWorld(benchmark::State& state) {
   }
 }
 
-BENCHMARK(PlainLineDrawing)->Unit(benchmark::kMillisecond);
-BENCHMARK(DrawWholeWorld)->Unit(benchmark::kMillisecond);
+// The spread of the repetitions, beside Google Benchmark's mean, median and
+// standard deviation.
+double Quartile(const std::vector<double>& values, double fraction) {
+  std::vector<double> sorted = values;
+  std::sort(sorted.begin(), sorted.end());
+  return sorted.empty() ? 0 : sorted[std::size_t(fraction * double(sorted.size() - 1) + 0.5)];
+}
+double LowerQuartile(const std::vector<double>& values) { return Quartile(values, 0.25); }
+double UpperQuartile(const std::vector<double>& values) { return Quartile(values, 0.75); }
+
+BENCHMARK(PlainLineDrawing)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("q1", LowerQuartile)
+    ->ComputeStatistics("q3", UpperQuartile);
+BENCHMARK(DrawWholeWorld)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("q1", LowerQuartile)
+    ->ComputeStatistics("q3", UpperQuartile);
 
 }  // namespace
 

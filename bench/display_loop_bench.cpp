@@ -1,16 +1,19 @@
 // What the moving-map display costs, as a timed run of the whole program on
-// the real clock over the calibrated test map (1A, 2B, Escape at the end):
+// the real clock over the demo map BALTIC.CGA and its calibration (1A, 2B,
+// Escape at the end), with the positions of the demo trip BALTIC.LOG:
 //
 //   display_loop_bench live [SECONDS]    a receiver on a pseudo-terminal at 4800 baud,
-//                                        RMC, GGA, GSA and three GSV each second:
-//                                        CPU time against wall time
+//                                        the trip's RMC, a GGA, GSA and three GSV each
+//                                        second: CPU time against wall time
 //   display_loop_bench nodata [SECONDS]  COM1 does not exist, so the port fails to
 //                                        open and no line ever comes: CPU time
 //   display_loop_bench replay [SECONDS]  a long log replayed after the F key (no
 //                                        waits): records a second
 //
-// CPU time is the whole process's (program, host threads and the feeder).
+// CPU time is the program's with its host threads: the whole process's less
+// what the benchmark's own feeder thread used.
 #include <pty.h>
+#include <time.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -20,8 +23,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "program/display_test_map.h"
 #include "support/temp_folder.h"
@@ -53,11 +59,32 @@ std::string OtherSentences(int second) {
   return text;
 }
 
-// Drive C: with the test map and its calibration.
+double ThreadCpuSeconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+std::string DemoFile(const std::string& name) {
+  std::ifstream in(std::string(TERRIX_SOURCE_DIR) + "/data/demo/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The demo trip's $GPRMC lines, without their CR LF.
+std::vector<std::string> TripFixes() {
+  std::vector<std::string> fixes;
+  std::istringstream log(DemoFile("BALTIC.LOG"));
+  for (std::string line; std::getline(log, line);) {
+    if (line.rfind("$GPRMC", 0) == 0) fixes.push_back(line.substr(0, line.find_last_not_of("\r\n") + 1));
+  }
+  return fixes;
+}
+
+// Drive C: with the demo map and its calibration.
 struct Folder : testing_support::TempFolder {
   Folder() : TempFolder("terrix-display-bench") {
-    WriteFile("TEST.CGA", TestMapPicture());
-    WriteFile("TEST.RES", TestMapCalibration());
+    WriteFile("BALTIC.CGA", DemoFile("BALTIC.CGA"));
+    WriteFile("BALTIC.RES", DemoFile("BALTIC.RES"));
   }
 };
 
@@ -86,22 +113,25 @@ int Live(double seconds) {
     return 1;
   }
   std::atomic<bool> stop{false};
+  std::atomic<double> feederCpu{0};
+  const std::vector<std::string> fixes = TripFixes();
   std::thread feeder([&] {
     const auto start = Clock::now();
     for (int second = 0; !stop; ++second) {
       std::this_thread::sleep_until(start + std::chrono::seconds(second));
-      WriteAt4800Baud(feedEnd, TripRecord(second) + "\r\n" + OtherSentences(second), &stop);
+      WriteAt4800Baud(feedEnd, fixes[std::size_t(second) % fixes.size()] + "\r\n" + OtherSentences(second), &stop);
     }
+    feederCpu = ThreadCpuSeconds();
   });
   host::SessionOptions options = Options(folder, "1AA2B" + EscapeAfter(seconds));
   options.serial.backEnds[0] = name;
   const auto wallStart = Clock::now();
   const double cpuStart = CpuSeconds();
   Run(options);
-  const double cpu = CpuSeconds() - cpuStart;
   const double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
   stop = true;
   feeder.join();
+  const double cpu = CpuSeconds() - cpuStart - feederCpu;
   ::close(feedEnd);
   ::close(deviceEnd);
   std::printf("live feed: %.2f s CPU in %.1f s: %.2f%% of one core\n", cpu, wall, 100.0 * cpu / wall);
@@ -124,8 +154,9 @@ int NoData(double seconds) {
 int Replay(double seconds) {
   Folder folder;
   constexpr int kRecords = 200000;
+  const std::vector<std::string> fixes = TripFixes();
   std::string log;
-  for (int i = 0; i < kRecords; ++i) log += TripRecord(i) + "\r\n";
+  for (int i = 0; i < kRecords; ++i) log += fixes[std::size_t(i) % fixes.size()] + "\r\n";
   folder.WriteFile("TRIP.LOG", log);
   // 1D FILE and the log, 1A, 2B, F at the end of the first pass.
   host::SessionOptions options = Options(folder, "1DCA1AA2BF" + EscapeAfter(seconds));

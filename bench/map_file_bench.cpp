@@ -1,57 +1,47 @@
-// The map picture file at its largest: a 16384 by 16384 pixel map made by
-// terrix-tool mkmap from a GeoTIFF this program writes, then
-//   - mkmap's time and peak memory;
-//   - IndexMapFile against `wc -l` on the same file;
-//   - LoadMapWindow on windows across the map, the far right included,
-//     against just reading those 175 lines' bytes;
-//   - resident memory while indexing and painting, against a small map.
-// Best of several runs each, on a warm page cache.
+// The map picture file at its largest, 16384 by 16384 pixels: one made by
+// terrix-tool mkmap from a topographic-looking GeoTIFF this program writes,
+// and one of random pixels (every nibble a run of its own, the longest lines
+// the format allows at that width) written by the program's own encoder. Then
+//   - mkmap's time and its own peak memory (measured by /usr/bin/time);
+//   - IndexMapFile against the plain way to find the same line ends in the
+//     same process: reading the file in large blocks and memchr;
+//   - LoadMapWindow on windows across each map, the far right included,
+//     against a plain C++ decode of the same 175 lines (one pread of their
+//     bytes, every run of each line decoded, the window's bytes packed);
+//   - resident memory while indexing and painting.
+// Each comparison alternates the two ways and gives medians with quartiles.
 //
 //   map_file_bench [FOLDER [PIXELS]]   default: a new folder in /tmp, 16384
 #include <fcntl.h>
 #include <cpl_string.h>
 #include <gdal.h>
 #include <ogr_srs_api.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "interleaved_timing.h"
+#include "plain_line_count.h"
 #include "host/clocks.h"
 #include "host/headless_frontend.h"
 #include "maps/map_selection.h"
+#include "maps/picture_encoder.h"
 #include "maps/picture_loader.h"
-#include "pc/dos_files.h"
 #include "pc/machine.h"
 #include "shell/shared_state.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr int kRuns = 9;
-
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
-
-double BestOf(int runs, const std::function<void()>& work) {
-  double best = 1e30;
-  for (int i = 0; i < runs; ++i) {
-    Clock::time_point start = Clock::now();
-    work();
-    best = std::min(best, Seconds(start));
-  }
-  return best;
-}
+constexpr int kRuns = 15;
 
 long ResidentKilobytes() {
   std::ifstream status("/proc/self/status");
@@ -60,27 +50,6 @@ long ResidentKilobytes() {
     if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
   }
   return -1;
-}
-
-// Runs a program; its wall time and peak resident memory (kB). False when it failed.
-bool RunProgram(const std::vector<std::string>& arguments, double& seconds, long& peakKilobytes) {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  Clock::time_point start = Clock::now();
-  pid_t child = ::fork();
-  if (child == 0) {
-    int quiet = ::open("/dev/null", O_WRONLY);
-    ::dup2(quiet, 1);
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  ::wait4(child, &status, 0, &usage);
-  seconds = Seconds(start);
-  peakKilobytes = usage.ru_maxrss;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // A topographic-looking picture: white paper, a graticule, roads, rings of
@@ -127,92 +96,123 @@ bool WriteGeoTiff(const std::string& path, int size) {
   return ok;
 }
 
-// Reads the bytes of picture lines first to first+174 from the file, as the
-// cheapest painter could.
-std::size_t ReadLines(const std::string& path, const std::vector<std::int32_t>& index, int offset) {
-  int height = int(index.size()) - 2;
-  int last = std::min(offset + kMapWindowRows, height);
-  std::size_t from = std::size_t(index[std::size_t(offset) + 1] - 1);
-  std::size_t to = std::size_t(index[std::size_t(last) + 1] - 1);
-  std::vector<char> bytes(to - from);
-  int fd = ::open(path.c_str(), O_RDONLY);
-  ssize_t got = ::pread(fd, bytes.data(), bytes.size(), off_t(from));
-  ::close(fd);
-  return got > 0 ? std::size_t(got) : 0;
+// Random pixels, written row by row by the program's own encoder.
+bool WriteNoiseMap(const std::string& path, int size) {
+  std::ofstream out(path, std::ios::binary);
+  out << PictureHeader(size, size / 8);
+  std::mt19937 random(11);
+  std::vector<std::uint8_t> row(std::size_t(size), 0);
+  for (int y = 0; y < size && out; ++y) {
+    for (int x = 0; x < size; x += 32) {
+      std::uint32_t bits = random();
+      for (int bit = 0; bit < 32 && x + bit < size; ++bit) row[std::size_t(x + bit)] = (bits >> bit) & 1;
+    }
+    out << EncodePictureRow(row.data(), size);
+  }
+  return bool(out);
 }
 
-// The same lines read through the program's own file channel, line by line,
-// without decoding: what the loader costs beyond its reading.
-void ReadLinesThroughChannel(const std::string& name, const std::vector<std::int32_t>& index, int offset) {
-  pc::DosFileSystem& dos = pc::Current().dos();
-  if (dos.OpenChannel(1, name, pc::ChannelMode::Input, pc::DosFileSystem::kDefaultChannelBuffer) != 0) return;
-  dos.SeekChannel(1, index[std::size_t(offset) + 1]);
-  std::string line;
-  for (int y = 0; y < kMapWindowRows && !dos.AtEnd(1); ++y) dos.ReadLine(1, line);
-  dos.CloseChannel(1);
-}
+// The plain C++ decode of the window's lines: one pread of their bytes, every
+// run of each line set into a byte per nibble, the window's 80 bytes of each
+// row packed from them. What the loader does, without the machine.
+struct PlainDecoder {
+  std::vector<char> bytes;
+  std::vector<std::uint8_t> nibbles;
+  std::uint8_t window[kMapWindowRows][kMapWindowBytes];
 
-struct MapFigures {
-  double indexSeconds = 0;
-  double wcSeconds = 0;
-  double worstLoadRatio = 0;
-  double worstLoadSeconds = 0;
-  double worstChannelRatio = 0;
-  long residentGrowthKilobytes = 0;
-  long indexKilobytes = 0;
+  void Decode(int fd, const std::vector<std::int32_t>& index, int width, int mapColumn, int offset) {
+    int height = int(index.size()) - 2;
+    int last = std::min(offset + kMapWindowRows, height);
+    std::size_t from = std::size_t(index[std::size_t(offset) + 1] - 1);
+    std::size_t to = std::size_t(index[std::size_t(last) + 1] - 1);
+    bytes.resize(to - from);
+    if (::pread(fd, bytes.data(), bytes.size(), off_t(from)) != ssize_t(bytes.size())) return;
+    nibbles.assign(std::size_t(2 * width + 1), 0);
+    const char* at = bytes.data();
+    const char* end = at + bytes.size();
+    for (int y = 0; y < last - offset && at < end; ++y) {
+      std::size_t pos = 1;
+      for (; at < end && *at != '\r'; ++at) {
+        int code = static_cast<unsigned char>(*at);
+        int count = code / 16 - 1;
+        if (count <= 0) continue;
+        std::size_t stop = std::min(pos + std::size_t(count), nibbles.size());
+        if (stop > pos) std::memset(&nibbles[pos], code % 16, stop - pos);
+        pos += std::size_t(count);
+      }
+      at += 2;  // CR LF
+      for (int column = 0; column < kMapWindowBytes; ++column) {
+        std::size_t h = std::size_t(mapColumn + column);
+        window[y][column] = h <= std::size_t(width) ? std::uint8_t(nibbles[2 * h - 1] * 16 + nibbles[2 * h]) : 0;
+      }
+    }
+  }
 };
 
-MapFigures Measure(const std::string& folder, const std::string& name) {
-  MapFigures figures;
-  std::string path = folder + "/" + name;
-  long peak = 0;
-  figures.wcSeconds = BestOf(kRuns, [&] {
-    double seconds = 0;
-    RunProgram({"wc", "-l", path}, seconds, peak);
-  });
+int RowBytesOf(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  std::getline(in, line);
+  return std::atoi(line.c_str());
+}
 
+void Measure(const std::string& folder, const std::string& name) {
+  const std::string path = folder + "/" + name;
   host::VirtualClock clock;
   host::HeadlessFrontend frontend;
   pc::Machine machine(clock, frontend, folder);
   pc::SetCurrent(&machine);
-  long before = ResidentKilobytes();
-  figures.indexSeconds = BestOf(kRuns, [&] {
-    shared.mapFileName = name;
-    if (!IndexMapFile()) std::fprintf(stderr, "map_file_bench: %s was refused\n", name.c_str());
-  });
-  figures.indexKilobytes = long(shared.mapLineIndex.size() * sizeof(std::int32_t) / 1024);
-  int height = shared.mapLineCount;
-  int bytes = 0;
-  {
-    std::ifstream in(path);
-    std::string line;
-    std::getline(in, line);
-    std::getline(in, line);
-    bytes = std::atoi(line.c_str());
+  const int width = RowBytesOf(path);
+  // The memory the program's own work takes, before the plain ways below add theirs.
+  const long before = ResidentKilobytes();
+  shared.mapFileName = name;
+  IndexMapFile();
+  for (int offset = 0; offset + kMapWindowRows < shared.mapLineCount; offset += shared.mapLineCount / 8) {
+    LoadMapWindow(name, shared.mapLineIndex, std::max(1, width - 79), offset, 0);
   }
-  // The corners, the middle, the far right at every height, and random windows.
-  std::vector<std::pair<int, int>> windows = {{1, 0}, {bytes - 79, 0}, {bytes / 2, height / 2},
-                                              {bytes - 79, height - 176}, {1, height - 176}};
+  const long growth = ResidentKilobytes() - before;
+
+  bench::Pair index = bench::Interleaved(
+      kRuns,
+      [&] {
+        shared.mapFileName = name;
+        if (!IndexMapFile()) std::fprintf(stderr, "map_file_bench: %s was refused\n", name.c_str());
+      },
+      [&] { bench::CountLineEnds(path); });
+  std::printf("%s: IndexMapFile %s, read and memchr %s: %s\n", name.c_str(), index.ours.Text("ms", 1e3).c_str(),
+              index.theirs.Text("ms", 1e3).c_str(), index.RatioText().c_str());
+  const long indexKilobytes = long(shared.mapLineIndex.size() * sizeof(std::int32_t) / 1024);
+
+  const int height = shared.mapLineCount;
+  // The corners, the middle, the far right at the top and bottom, and ten at random.
+  std::vector<std::pair<int, int>> windows = {{1, 0}, {width - 79, 0}, {width / 2, height / 2},
+                                              {width - 79, height - 176}, {1, height - 176}};
   std::mt19937 random(7);
   for (int i = 0; i < 10; ++i) {
-    windows.push_back({1 + int(random() % unsigned(bytes - 79)), int(random() % unsigned(height - 175))});
+    windows.push_back({1 + int(random() % unsigned(width - 79)), int(random() % unsigned(height - 175))});
   }
-  for (const auto& window : windows) {
-    const int column = window.first;
-    const int offset = window.second;
-    double load = BestOf(kRuns, [&] { LoadMapWindow(name, shared.mapLineIndex, column, offset, 0); });
-    double read = BestOf(kRuns, [&] { ReadLines(path, shared.mapLineIndex, offset); });
-    double channel = BestOf(kRuns, [&] { ReadLinesThroughChannel(name, shared.mapLineIndex, offset); });
-    figures.worstChannelRatio = std::max(figures.worstChannelRatio, load / channel);
-    if (load / read > figures.worstLoadRatio) {
-      figures.worstLoadRatio = load / read;
-      figures.worstLoadSeconds = load;
+  int fd = ::open(path.c_str(), O_RDONLY);
+  PlainDecoder plain;
+  bench::Pair worst;
+  std::pair<int, int> worstWindow;
+  for (const auto& [column, offset] : windows) {
+    bench::Pair load = bench::Interleaved(
+        kRuns, [&] { LoadMapWindow(name, shared.mapLineIndex, column, offset, 0); },
+        [&] { plain.Decode(fd, shared.mapLineIndex, width, column, offset); });
+    if (load.Ratio() > worst.Ratio()) {
+      worst = load;
+      worstWindow = {column, offset};
     }
   }
-  figures.residentGrowthKilobytes = ResidentKilobytes() - before;
+  ::close(fd);
+  std::printf("%s: LoadMapWindow, worst of %zu windows (map byte %d, line %d): %s, the plain decode %s: %s\n",
+              name.c_str(), windows.size(), worstWindow.first, worstWindow.second, worst.ours.Text("ms", 1e3).c_str(),
+              worst.theirs.Text("ms", 1e3).c_str(), worst.RatioText().c_str());
+  std::printf("%s: resident memory grew %ld kB while indexing and painting (line index %ld kB)\n", name.c_str(),
+              growth, indexKilobytes);
   shared = SharedState();
   pc::SetCurrent(nullptr);
-  return figures;
 }
 
 }  // namespace
@@ -222,33 +222,35 @@ int main(int argc, char** argv) {
   int size = argc > 2 ? std::atoi(argv[2]) : 16384;
   std::filesystem::create_directories(folder);
 
-  std::printf("map_file_bench: a map of %d by %d pixels in %s\n", size, size, folder.c_str());
+  std::printf("map_file_bench: maps of %d by %d pixels in %s\n", size, size, folder.c_str());
   struct Made {
     int pixels;
     std::string name;
   };
-  std::vector<Made> maps = {{2048, "SMALL.CGA"}, {size, "BENCH.CGA"}};
+  const std::vector<Made> maps = {{2048, "SMALL.CGA"}, {size, "BENCH.CGA"}};
   for (const Made& map : maps) {
     std::string tiff = folder + "/" + std::to_string(map.pixels) + ".tif";
     if (!std::filesystem::exists(tiff) && !WriteGeoTiff(tiff, map.pixels)) {
       std::fprintf(stderr, "map_file_bench: cannot write %s\n", tiff.c_str());
       return 1;
     }
-    double seconds = 0;
-    long peak = 0;
-    if (!RunProgram({TERRIX_TOOL_BINARY, "mkmap", tiff, folder + "/" + map.name}, seconds, peak)) {
+    const std::vector<std::string> mkmap = {TERRIX_TOOL_BINARY, "mkmap", tiff, folder + "/" + map.name};
+    bench::ProcessCost cost = bench::RunProcess(mkmap);
+    long peak = bench::PeakKilobytesOf(mkmap);
+    if (!cost.ok || peak < 0) {
       std::fprintf(stderr, "map_file_bench: mkmap failed on %s\n", tiff.c_str());
       return 1;
     }
-    std::printf("mkmap %5d x %5d: %.2f s, peak resident memory %ld MB, map file %.1f MB\n", map.pixels, map.pixels,
-                seconds, peak / 1024, std::filesystem::file_size(folder + "/" + map.name) / 1048576.0);
+    std::printf("mkmap %5d x %5d: %.2f s, its peak resident memory %.1f MB, map file %.1f MB\n", map.pixels,
+                map.pixels, cost.wallSeconds, peak / 1024.0,
+                std::filesystem::file_size(folder + "/" + map.name) / 1048576.0);
   }
-  for (const Made& map : maps) {
-    MapFigures f = Measure(folder, map.name);
-    std::printf("%s: IndexMapFile %.4f s, wc -l %.4f s (%.2f times); LoadMapWindow worst %.2f times reading the "
-                "175 lines (%.5f s), %.2f times reading them through the file channel; resident memory grew %ld kB while indexing and painting (line index %ld kB)\n",
-                map.name.c_str(), f.indexSeconds, f.wcSeconds, f.indexSeconds / f.wcSeconds, f.worstLoadRatio,
-                f.worstLoadSeconds, f.worstChannelRatio, f.residentGrowthKilobytes, f.indexKilobytes);
+  const std::string noise = folder + "/NOISE.CGA";
+  if (!std::filesystem::exists(noise) && !WriteNoiseMap(noise, size)) {
+    std::fprintf(stderr, "map_file_bench: cannot write %s\n", noise.c_str());
+    return 1;
   }
+  std::printf("NOISE.CGA: random pixels, %.1f MB\n", std::filesystem::file_size(noise) / 1048576.0);
+  for (const char* name : {"SMALL.CGA", "BENCH.CGA", "NOISE.CGA"}) Measure(folder, name);
   return 0;
 }

@@ -1,70 +1,33 @@
 // The place databases at their real size (data/demo: 171068 cities):
 //   - `terrix-tool search cities WORD` for a word that is in no record, and
 //     for a word found only near the end, against `grep -c -i WORD` on the
-//     same file (target: within 1.5 times);
+//     same file, process against process (target: within 1.5 times);
 //   - start-up's CountLines of CITIES.DAT and AIRPORTS.DAT (a 4096-byte work
-//     buffer, as start-up passes) against `wc -l` on the same files (target:
-//     within 2 times; wc's time includes starting it, a millisecond or so).
-// Median of several runs each, on a warm page cache.
+//     buffer, as start-up passes) against the plain way in the same process,
+//     large reads and memchr (target: within 2 times).
+// The two ways of each comparison alternate; medians with their quartiles.
 //
 //   search_bench [FOLDER]   default: the source tree's data/demo
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "host/clocks.h"
 #include "host/headless_frontend.h"
+#include "interleaved_timing.h"
 #include "pc/machine.h"
+#include "plain_line_count.h"
 #include "util/file_routines.h"
-
-extern char** environ;
 
 namespace {
 
 constexpr int kRuns = 21;
 
-double MedianMilliseconds(const std::function<void()>& run) {
-  std::vector<double> times;
-  run();  // warms the page cache
-  for (int i = 0; i < kRuns; ++i) {
-    auto start = std::chrono::steady_clock::now();
-    run();
-    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
-
-// Runs a program in `folder` with its output thrown away; its exit status.
-int RunQuietly(const std::vector<std::string>& arguments, const std::string& folder) {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  pid_t child = 0;
-  int status = -1;
-  if (posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(child, &status, 0);
-  posix_spawn_file_actions_destroy(&actions);
-  return status;
-}
-
-void Compare(const char* what, double ours, double theirs, double target) {
-  std::printf("%-44s %8.2f ms  against %8.2f ms  = %.2f times (target %.1f)\n", what, ours, theirs, ours / theirs,
-              target);
+void Compare(const char* what, const bench::Pair& pair, double target) {
+  std::printf("%-44s %s against %s = %s (target %.1f)\n", what, pair.ours.Text("ms", 1e3).c_str(),
+              pair.theirs.Text("ms", 1e3).c_str(), pair.RatioText().c_str(), target);
 }
 
 }  // namespace
@@ -95,9 +58,10 @@ int main(int argc, char** argv) {
                              {"search for a word near the end", lastName}}) {
     const char* label = search.first;
     const std::string& word = search.second;
-    double ours = MedianMilliseconds([&] { RunQuietly({tool, "search", "cities", word}, folder); });
-    double grep = MedianMilliseconds([&] { RunQuietly({"grep", "-c", "-i", word, "CITIES.DAT"}, folder); });
-    Compare(label, ours, grep, 1.5);
+    bench::Pair pair = bench::Interleaved(
+        kRuns, [&] { bench::RunProcess({tool, "search", "cities", word}, folder); },
+        [&] { bench::RunProcess({"grep", "-c", "-i", word, "CITIES.DAT"}, folder); });
+    Compare(label, pair, 1.5);
   }
 
   host::VirtualClock clock;
@@ -107,10 +71,10 @@ int main(int argc, char** argv) {
   for (const char* name : {"CITIES.DAT", "AIRPORTS.DAT"}) {
     std::string workBuffer(4096, ' ');
     int lines = 0;
-    double ours = MedianMilliseconds([&] { lines = CountLines(name, workBuffer); });
-    double wc = MedianMilliseconds([&] { RunQuietly({"wc", "-l", name}, folder); });
+    bench::Pair pair = bench::Interleaved(kRuns, [&] { lines = CountLines(name, workBuffer); },
+                                          [&] { bench::CountLineEnds(folder + "/" + name); });
     std::string label = std::string("CountLines ") + name + " (" + std::to_string(lines) + ")";
-    Compare(label.c_str(), ours, wc, 2.0);
+    Compare(label.c_str(), pair, 2.0);
   }
   pc::SetCurrent(nullptr);
   return 0;

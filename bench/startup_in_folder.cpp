@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "interleaved_timing.h"
+
 namespace {
 
 struct Timing {
@@ -57,11 +59,6 @@ Timing RunOnce(const std::string& terrix, const std::string& folder, const std::
   return timing;
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,22 +86,29 @@ int main(int argc, char** argv) {
   std::ofstream(keys) << "6";
   std::this_thread::sleep_for(std::chrono::seconds(1));
 
-  std::vector<double> wall[2];
-  std::vector<double> cpu[2];
+  // Empty folder, folder of names, the version printer.
+  const std::string programs[3] = {terrix, terrix, PRINT_VERSION_BINARY};
+  const fs::path folders[3] = {empty, full, empty};
+  std::vector<double> wall[3];
+  std::vector<double> cpu[3];
   for (int run = 0; run < runs; ++run) {
-    int folder = 0;
-    for (const fs::path& where : {empty, full}) {
-      Timing timing = RunOnce(terrix, where.string(), keys);
-      wall[folder].push_back(timing.wall);
-      cpu[folder].push_back(timing.cpu);
-      ++folder;
+    for (int which = 0; which < 3; ++which) {
+      Timing timing = RunOnce(programs[which], folders[which].string(), keys);
+      wall[which].push_back(timing.wall);
+      cpu[which].push_back(timing.cpu);
     }
   }
-  std::printf("start-up, median of %d runs   wall       CPU\n", runs);
-  std::printf("empty folder                  %6.1f ms  %6.1f ms\n", 1000 * Median(wall[0]), 1000 * Median(cpu[0]));
-  std::printf("%5d long names               %6.1f ms  %6.1f ms\n", names, 1000 * Median(wall[1]), 1000 * Median(cpu[1]));
-  std::printf("ratio                         %6.2f     %6.2f\n", Median(wall[1]) / Median(wall[0]),
-              Median(cpu[1]) / Median(cpu[0]));
+  using bench::Spread;
+  std::printf("start-up, median (quartiles) of %d runs  wall                      CPU\n", runs);
+  const char* labels[3] = {"empty folder", "folder of long names", "a program printing its version"};
+  for (int which = 0; which < 3; ++which) {
+    std::printf("%-32s %-25s %s\n", labels[which], Spread::Of(wall[which]).Text("ms", 1e3).c_str(),
+                Spread::Of(cpu[which]).Text("ms", 1e3).c_str());
+  }
+  std::printf("%d long names against the empty folder: %.2f times by wall time, %.2f by CPU time\n", names,
+              Spread::Of(wall[1]).median / Spread::Of(wall[0]).median, Spread::Of(cpu[1]).median / Spread::Of(cpu[0]).median);
+  std::printf("the empty folder against printing a version: %.2f times by wall time, %.2f by CPU time\n",
+              Spread::Of(wall[0]).median / Spread::Of(wall[2]).median, Spread::Of(cpu[0]).median / Spread::Of(cpu[2]).median);
   fs::remove_all(work);
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "host/sdl_frontend.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -120,9 +121,30 @@ bool SdlFrontend::OpenWindow(const std::string& title) {
   return true;
 }
 
+// ALSA reports each step of a failed search for a sound card on standard
+// error, eight lines where one would do: its reports go nowhere, and the
+// window says once that the speaker is silent. The library is the one SDL2
+// was linked with; where it is not loaded, there is nothing to quieten.
+void IgnoreAlsaReport(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietenAlsa() {
+  using ErrorHandler = void (*)(const char* file, int line, const char* function, int error, const char* format, ...);
+  void* alsa = ::dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+  if (alsa == nullptr) return;
+  auto setHandler = reinterpret_cast<int (*)(ErrorHandler)>(::dlsym(alsa, "snd_lib_error_set_handler"));
+  if (setHandler != nullptr) setHandler(&IgnoreAlsaReport);
+  ::dlclose(alsa);
+}
+
+void ReportSilentSpeaker() { std::fprintf(stderr, "terrix: no sound device; the speaker is silent\n"); }
+
 void SdlFrontend::OpenAudio() {
   // A machine without sound still runs the program, only silently.
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  QuietenAlsa();
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    ReportSilentSpeaker();
+    return;
+  }
   SDL_AudioSpec wanted{};
   wanted.freq = kSampleRate;
   wanted.format = AUDIO_S16SYS;
@@ -134,6 +156,7 @@ void SdlFrontend::OpenAudio() {
   audio_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
   if (audio_ == 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    ReportSilentSpeaker();
     return;
   }
   SDL_PauseAudioDevice(audio_, 0);
@@ -268,8 +291,8 @@ void SdlFrontend::Wake() {
 
 }  // namespace
 
-std::unique_ptr<pc::Frontend> MakeSdlFrontend(const std::string& title) {
-  return SdlFrontend::Open(title);
-}
-
 }  // namespace host
+
+extern "C" __attribute__((visibility("default"))) pc::Frontend* TerrixOpenWindow(const char* title) {
+  return host::SdlFrontend::Open(title).release();
+}

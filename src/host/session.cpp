@@ -56,13 +56,20 @@ void ReportOutputFailure(const std::string& what, const std::string& error) {
   std::fprintf(stderr, "terrix: cannot write the %s: %s\n", what.c_str(), error.c_str());
 }
 
+bool DisplayThere() { return !Environment("DISPLAY").empty() || !Environment("WAYLAND_DISPLAY").empty(); }
+
 std::unique_ptr<pc::Frontend> MakeFrontend(SessionOptions::Video video) {
   if (video == SessionOptions::Video::kHeadless) return nullptr;
-  bool display = !Environment("DISPLAY").empty() || !Environment("WAYLAND_DISPLAY").empty();
-  if (video == SessionOptions::Video::kAuto && !display) return nullptr;
-  std::unique_ptr<pc::Frontend> window = MakeSdlFrontend("TERRIX");
-  if (!window) std::fprintf(stderr, "terrix: no window could be opened; running headless\n");
-  return window;
+  if (video == SessionOptions::Video::kAuto && !DisplayThere()) return nullptr;
+  return MakeSdlFrontend("TERRIX");
+}
+
+// Without a window the keys can only come from a script: a run with neither
+// would wait for ever for its first key.
+std::string NoWindowAdvice() {
+  return std::string(DisplayThere() ? "no window could be opened" : "no display to open a window on") +
+         "; to run without a window, set TERRIX_VIDEO=headless and give the keys to type in a key script "
+         "(TERRIX_KEYS=FILE, see the README)";
 }
 
 }  // namespace
@@ -104,6 +111,17 @@ SessionResult RunSession(const SessionOptions& options, const ProgramEntry& prog
   }
   HeadlessFrontend headless;
   std::unique_ptr<pc::Frontend> window = MakeFrontend(options.video);
+  const bool scripted = !options.keysFile.empty() || !options.keysText.empty();
+  if (!window && options.video != SessionOptions::Video::kHeadless) {
+    if (!scripted) {
+      result.status = 2;
+      result.error = NoWindowAdvice();
+      return result;
+    }
+    if (options.video == SessionOptions::Video::kWindow || DisplayThere()) {
+      std::fprintf(stderr, "terrix: no window could be opened; running headless\n");
+    }
+  }
   pc::Frontend& frontend = window ? *window : static_cast<pc::Frontend&>(headless);
 
   pc::Machine machine(*clock, frontend, options.folder);
@@ -139,7 +157,6 @@ SessionResult RunSession(const SessionOptions& options, const ProgramEntry& prog
 
   std::vector<KeyScript::Key> keys;
   std::string error;
-  bool scripted = !options.keysFile.empty() || !options.keysText.empty();
   if (!options.keysFile.empty() && !KeyScript::Load(options.keysFile, keys, error)) {
     result.status = 2;
     result.error = error;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "pc/cga.h"
 #include "pc/dos_files.h"
@@ -9,7 +10,6 @@
 #include "pc/machine.h"
 #include "pc/memory.h"
 #include "pc/number_text.h"
-#include "util/file_routines.h"
 #include "util/text_routines.h"
 
 namespace {
@@ -21,16 +21,26 @@ constexpr int kParagraphBytes = 16;
 // The nibbles of the line being decoded, 1 to 2W, as 16-bit words in a DOS
 // memory block (word 0 unused). It lives from one line to the next of a load,
 // so a line that ends early leaves the rest of its row as the line before.
+// The decoding works on a copy of a byte a nibble, which goes into the block
+// when the load ends: a window of a wide map sets hundreds of thousands of
+// nibbles, each of which would otherwise be a call into emulated memory.
 class NibbleBuffer {
  public:
   explicit NibbleBuffer(int nibbleCount) : nibbleCount_(nibbleCount) {
     std::uint32_t bytes = 2 * std::uint32_t(nibbleCount + 1);
     auto paragraphs = std::uint16_t((bytes + kParagraphBytes - 1) / kParagraphBytes);
     allocated_ = pc::Current().dosMemory().Allocate(paragraphs, segment_) == 0;
-    if (allocated_) FillWords(segment_, 0, 0, std::uint16_t(nibbleCount + 1));
+    if (allocated_) nibbles_.assign(std::size_t(nibbleCount) + 1, 0);
   }
   ~NibbleBuffer() {
-    if (allocated_) pc::Current().dosMemory().Free(segment_);
+    if (!allocated_) return;
+    pc::Memory& memory = pc::Current().memory();
+    for (int word = 0; word <= nibbleCount_; ++word) {
+      std::uint32_t byte = 2 * std::uint32_t(word);
+      memory.Write16(std::uint16_t(segment_ + byte / kParagraphBytes), std::uint16_t(byte % kParagraphBytes),
+                     nibbles_[std::size_t(word)]);
+    }
+    pc::Current().dosMemory().Free(segment_);
   }
   NibbleBuffer(const NibbleBuffer&) = delete;
   NibbleBuffer& operator=(const NibbleBuffer&) = delete;
@@ -40,40 +50,29 @@ class NibbleBuffer {
 
   // Sets nibbles first to first + count - 1; the caller keeps them inside 1..2W.
   void Fill(int first, int value, int count) {
-    std::uint16_t segment = 0;
-    std::uint16_t offset = 0;
-    AddressOf(first, segment, offset);
-    FillWords(segment, offset, std::uint16_t(value), std::uint16_t(count));
+    std::fill_n(&nibbles_[std::size_t(first)], count, std::uint8_t(value));
   }
-  int At(int nibble) const {
-    std::uint16_t segment = 0;
-    std::uint16_t offset = 0;
-    AddressOf(nibble, segment, offset);
-    return pc::Current().memory().Read16(segment, offset) & 0x0F;
+  // Map byte h (1..W): nibbles 2h - 1 and 2h.
+  std::uint8_t MapByte(long long h) const {
+    return std::uint8_t(nibbles_[std::size_t(2 * h - 1)] * 16 + nibbles_[std::size_t(2 * h)]);
   }
 
  private:
-  // Word k as a segment and a small offset, since the buffer may be larger
-  // than one 64 KiB segment.
-  void AddressOf(int word, std::uint16_t& segment, std::uint16_t& offset) const {
-    std::uint32_t byte = 2 * std::uint32_t(word);
-    segment = std::uint16_t(segment_ + byte / kParagraphBytes);
-    offset = std::uint16_t(byte % kParagraphBytes);
-  }
-
   int nibbleCount_;
   std::uint16_t segment_ = 0;
   bool allocated_ = false;
+  std::vector<std::uint8_t> nibbles_;  // 0 to 15 each; word k of the block is nibble k
 };
 
 // Sets the nibbles of one picture line from its run characters, from the left
 // edge up to the first run that reaches the window's last nibble.
 void DecodeLine(const std::string& line, NibbleBuffer& nibbles, long long lastShownNibble) {
   long long pos = 1;
+  const long long nibbleCount = nibbles.nibbleCount();
   for (unsigned char code : line) {
     int count = code / 16 - 1;
     if (count > 0) {
-      long long last = std::min<long long>(pos + count - 1, nibbles.nibbleCount());
+      long long last = std::min<long long>(pos + count - 1, nibbleCount);
       if (last >= pos) nibbles.Fill(int(pos), code % 16, int(last - pos + 1));
       pos += count;
     }
@@ -83,17 +82,18 @@ void DecodeLine(const std::string& line, NibbleBuffer& nibbles, long long lastSh
 
 // Assembles the window's 80 bytes of screen row y and stores them in its bank.
 void StoreRow(int y, const NibbleBuffer& nibbles, long long mapColumn, int width, bool invert) {
-  pc::Memory& memory = pc::Current().memory();
   std::uint16_t segment = (y % 2 == 0) ? pc::kCgaSegment : pc::kCgaOddBankSegment;
   auto rowOffset = std::uint16_t((y / 2) * pc::kBytesPerPixelRow);
+  // A pixel row of a bank is 80 bytes in a row of memory.
+  std::uint8_t* row = pc::Current().memory().At(pc::Memory::Linear(segment, rowOffset));
   for (int column = 0; column < kMapWindowBytes; ++column) {
     long long h = mapColumn + column;
     int b = 0;
     if (h >= 1 && h <= width) {
-      b = nibbles.At(int(2 * h - 1)) * 16 + nibbles.At(int(2 * h));
+      b = nibbles.MapByte(h);
       if (invert) b = 255 - b;
     }
-    memory.Write8(segment, std::uint16_t(rowOffset + column), std::uint8_t(b));
+    row[column] = std::uint8_t(b);
   }
 }
 

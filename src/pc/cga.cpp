@@ -81,49 +81,49 @@ void Cga::SetCursor(int row, int column, bool visible) {
   changed_ = true;
 }
 
-std::uint32_t Cga::PixelByteLinear(int x, int y) {
-  std::uint32_t bank = (y & 1) ? kOddBankOffset : 0;
-  return kCgaLinear + bank + std::uint32_t(y / 2) * kBytesPerPixelRow + std::uint32_t(x / 8);
-}
-
-void Cga::PlotPixel(int x, int y, int colour) {
-  if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return;
-  std::uint8_t* byte = memory_.At(PixelByteLinear(x, y));
-  std::uint8_t bit = std::uint8_t(0x80 >> (x & 7));
-  if (colour & 1) {
-    *byte |= bit;
-  } else {
-    *byte &= std::uint8_t(~bit);
-  }
-  changed_ = true;
-}
-
 int Cga::PixelAt(int x, int y) const {
   if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return 0;
   return (*memory_.At(PixelByteLinear(x, y)) >> (7 - (x & 7))) & 1;
 }
 
+namespace {
+
+// Each byte of eight pixels as the eight bytes (0 or 1, leftmost first) that a
+// frame holds for them: a frame is made up to 60 times a second in the window
+// and at every wait of a headless run, so it copies eight bytes at a time.
+struct PixelExpansion {
+  std::array<std::array<std::uint8_t, 8>, 256> bytes{};
+  PixelExpansion() {
+    for (int value = 0; value < 256; ++value) {
+      for (int bit = 0; bit < 8; ++bit) bytes[std::size_t(value)][std::size_t(bit)] = (value >> (7 - bit)) & 1;
+    }
+  }
+};
+
+const PixelExpansion kExpansion;
+
+void PutEightPixels(std::uint8_t* out, std::uint8_t bits) {
+  std::copy_n(kExpansion.bytes[bits].data(), 8, out);
+}
+
+}  // namespace
+
 void Cga::Render(std::vector<std::uint8_t>& pixels) const {
-  pixels.assign(kScreenWidth * kScreenHeight, 0);
+  // Every pixel is written below.
+  pixels.resize(kScreenWidth * kScreenHeight);
   if (mode_ == ScreenMode::Graphics640x200) {
-    // Byte by byte: the window shows a changed screen up to 60 times a second.
     for (int y = 0; y < kScreenHeight; ++y) {
       const std::uint8_t* row = memory_.At(PixelByteLinear(0, y));
       std::uint8_t* out = &pixels[std::size_t(y) * kScreenWidth];
-      for (int byte = 0; byte < kBytesPerPixelRow; ++byte) {
-        for (int bit = 0; bit < 8; ++bit) *out++ = (row[byte] >> (7 - bit)) & 1;
-      }
+      for (int byte = 0; byte < kBytesPerPixelRow; ++byte) PutEightPixels(out + 8 * byte, row[byte]);
     }
   } else {
     for (int row = 1; row <= kTextRows; ++row) {
       for (int col = 1; col <= kTextColumns; ++col) {
         unsigned char code = CharAt(row, col);
         for (int line = 0; line < 8; ++line) {
-          std::uint8_t bits = font_[code * 8 + line];
           int y = (row - 1) * 8 + line;
-          for (int bit = 0; bit < 8; ++bit) {
-            pixels[y * kScreenWidth + (col - 1) * 8 + bit] = (bits >> (7 - bit)) & 1;
-          }
+          PutEightPixels(&pixels[std::size_t(y) * kScreenWidth + (col - 1) * 8], font_[code * 8 + line]);
         }
       }
     }

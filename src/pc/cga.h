@@ -44,10 +44,24 @@ class Cga {
   void SetCursor(int row, int column, bool visible);
 
   // Graphics: colour 0 dark, 1 lit. Pixels outside the screen are ignored / read 0.
-  void PlotPixel(int x, int y, int colour);
+  // Inline: lines and fills plot millions of pixels a second.
+  void PlotPixel(int x, int y, int colour) {
+    if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return;
+    std::uint8_t* byte = memory_.At(PixelByteLinear(x, y));
+    std::uint8_t bit = std::uint8_t(0x80 >> (x & 7));
+    if (colour & 1) {
+      *byte |= bit;
+    } else {
+      *byte &= std::uint8_t(~bit);
+    }
+    changed_ = true;
+  }
   int PixelAt(int x, int y) const;
   // Byte address of the 8 pixels at (x & ~7, y) in conventional memory.
-  static std::uint32_t PixelByteLinear(int x, int y);
+  static std::uint32_t PixelByteLinear(int x, int y) {
+    std::uint32_t bank = (y & 1) ? kOddBankOffset : 0;
+    return kCgaLinear + bank + std::uint32_t(y / 2) * kBytesPerPixelRow + std::uint32_t(x / 8);
+  }
 
   void SetFont(const std::array<std::uint8_t, 256 * 8>& font) { font_ = font; }
   const std::array<std::uint8_t, 256 * 8>& font() const { return font_; }

@@ -52,19 +52,37 @@ void DrawLine(Cga& cga, int x1, int y1, int x2, int y2, int colour) {
   long long first = 0;
   long long last = 0;
   StepsOnScreen(major1, majorStep, majorSpan, majorLimit, first, last);
+  if (first > last) {
+    cga.MarkChanged();
+    return;
+  }
+  // The minor offset at step k is (2 k minorSpan + majorSpan) / (2 majorSpan),
+  // rounded down: found once for the first step, then carried on as quotient
+  // and remainder (each step adds 2 minorSpan, at most one divisor).
+  long long minorOffset = 0;
+  long long remainder = 0;
+  const long long divisor = 2 * majorSpan;
+  const long long increment = 2 * minorSpan;
+  if (majorSpan > 0) {
+    Wide numerator = Wide(2) * first * minorSpan + majorSpan;
+    minorOffset = static_cast<long long>(numerator / divisor);
+    remainder = static_cast<long long>(numerator % divisor);
+  }
+  const int minorLimit = xMajor ? kScreenHeight : kScreenWidth;
   for (long long k = first; k <= last; ++k) {
-    long long minorOffset = 0;
-    if (majorSpan > 0) {
-      Wide numerator = Wide(2) * k * minorSpan + majorSpan;
-      minorOffset = static_cast<long long>(numerator / (Wide(2) * majorSpan));
-    }
     long long major = major1 + majorStep * k;
     long long minor = minor1 + minorStep * minorOffset;
-    if (minor < 0 || minor >= (xMajor ? kScreenHeight : kScreenWidth)) continue;
-    if (xMajor) {
-      cga.PlotPixel(int(major), int(minor), colour);
-    } else {
-      cga.PlotPixel(int(minor), int(major), colour);
+    if (minor >= 0 && minor < minorLimit) {
+      if (xMajor) {
+        cga.PlotPixel(int(major), int(minor), colour);
+      } else {
+        cga.PlotPixel(int(minor), int(major), colour);
+      }
+    }
+    remainder += increment;
+    if (remainder >= divisor) {
+      remainder -= divisor;
+      ++minorOffset;
     }
   }
   cga.MarkChanged();

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "pc/cga_drawing.h"
 
@@ -33,6 +36,17 @@ bool ClipAxis(double p, double d, double lo, double hi, double& t0, double& t1) 
   return t0 <= t1;
 }
 
+// The nearest integer, halves to the even one, as nearbyint gives it in the
+// usual rounding mode; for values far inside a long long. Without the library
+// call, which costs more than the short lines of a detailed drawing.
+long long NearestInteger(double value) {
+#if defined(__SSE2__)
+  return _mm_cvtsd_si64(_mm_set_sd(value));
+#else
+  return std::llround(std::nearbyint(value));
+#endif
+}
+
 long long PixelIn(double value, int lo, int hi) {
   return std::clamp<long long>(std::llround(std::nearbyint(value)), lo, hi);
 }
@@ -41,14 +55,14 @@ long long PixelIn(double value, int lo, int hi) {
 
 void DrawClippedLine(Cga& cga, const ClipRect& clip, double x1, double y1, double x2, double y2, int colour) {
   if (clip.Empty()) return;
-  if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
   // Most lines of a detailed drawing are a pixel or two long: when both ends
-  // round into the area nothing needs cutting.
+  // round into the area nothing needs cutting. (An infinite or NaN end fails
+  // the size test.)
   if (std::fabs(x1) < 1e6 && std::fabs(y1) < 1e6 && std::fabs(x2) < 1e6 && std::fabs(y2) < 1e6) {
-    long long ax = std::llround(std::nearbyint(x1));
-    long long ay = std::llround(std::nearbyint(y1));
-    long long bx = std::llround(std::nearbyint(x2));
-    long long by = std::llround(std::nearbyint(y2));
+    long long ax = NearestInteger(x1);
+    long long ay = NearestInteger(y1);
+    long long bx = NearestInteger(x2);
+    long long by = NearestInteger(y2);
     if (clip.Contains(ax, ay) && clip.Contains(bx, by)) {
       if (ax == bx && ay == by) {
         cga.PlotPixel(int(ax), int(ay), colour);
@@ -58,6 +72,7 @@ void DrawClippedLine(Cga& cga, const ClipRect& clip, double x1, double y1, doubl
       return;
     }
   }
+  if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
   // Cut the line to the area, widened by half a pixel so that every point that
   // rounds into it stays; both ends then lie inside, and so does every pixel
   // of the line between them.

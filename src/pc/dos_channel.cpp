@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "pc/dos_codes.h"
 
@@ -10,6 +11,16 @@ namespace pc {
 namespace {
 
 constexpr char kCtrlZ = 26;
+constexpr int kHostReadAheadBytes = 65536;
+
+// The first CR or LF in begin..end, or end: two memchr passes, since map
+// lines are thousands of bytes long and hold neither.
+const char* LineEndIn(const char* begin, const char* end) {
+  const void* cr = std::memchr(begin, '\r', std::size_t(end - begin));
+  const char* stop = cr ? static_cast<const char*>(cr) : end;
+  const void* lf = std::memchr(begin, '\n', std::size_t(stop - begin));
+  return lf ? static_cast<const char*>(lf) : stop;
+}
 
 int WriteErrorOf(int error) {
   return (error == ENOSPC || error == EDQUOT || error == EFBIG) ? channel_error::kDiskFull
@@ -22,6 +33,12 @@ DosChannel::DosChannel(HostFile file, ChannelMode mode, bool writable, int buffe
     : file_(std::move(file)), mode_(mode), writable_(writable), position_(position) {
   if (bufferBytes <= 0) bufferBytes = DosFileSystem::kDefaultChannelBuffer;
   bufferBytes = std::min(bufferBytes, DosFileSystem::kMaxChannelBuffer);
+  // A text file is read on from line to line, so the host reads it ahead
+  // further than the program's buffer: a window of a large map is 700 KB of
+  // lines, 1,400 calls to the host in 512-byte pieces. What the program sees
+  // is the same, since the length is asked again wherever a read reaches the
+  // end known so far. Record access seeks about, and keeps the buffer asked for.
+  if (mode_ == ChannelMode::Input) bufferBytes = std::max(bufferBytes, kHostReadAheadBytes);
   if (Reads()) buffer_.resize(std::size_t(bufferBytes));
 }
 
@@ -84,7 +101,7 @@ int DosChannel::ReadLine(std::string& line) {
     // that it holds in one piece, as a long map line is read again and again.
     const char* begin = buffer_.data() + (position_ - bufferStart_);
     const char* end = begin + (std::min(bufferStart_ + std::int64_t(bufferFill_), dataEnd_) - position_);
-    const char* stop = std::find_if(begin, end, [](char c) { return c == '\r' || c == '\n'; });
+    const char* stop = LineEndIn(begin, end);
     line.append(begin, std::size_t(stop - begin));
     position_ += stop - begin;
     if (stop == end) continue;  // the line goes on past the buffer

@@ -80,19 +80,6 @@ double Graphics::PixelsPerUnitX() const {
   return (view_.right - view_.left) / (windowRight_ - windowLeft_);
 }
 
-void Graphics::ToScreen(double x, double y, double& px, double& py) const {
-  if (windowed_) {
-    px = view_.left + (x - windowLeft_) * (view_.right - view_.left) / (windowRight_ - windowLeft_);
-    py = view_.top + (y - windowTop_) * (view_.bottom - view_.top) / (windowBottom_ - windowTop_);
-  } else if (viewRelative_) {
-    px = view_.left + x;
-    py = view_.top + y;
-  } else {
-    px = x;
-    py = y;
-  }
-}
-
 void Graphics::PSet(double x, double y, int colour) {
   ToScreen(x, y, turtle_.x, turtle_.y);
   PlotClipped(cga_, view_, NearestPixel(turtle_.x), NearestPixel(turtle_.y), colour);

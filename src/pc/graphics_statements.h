@@ -37,7 +37,18 @@ class Graphics {
   void ResetWindow() { windowed_ = false; }
 
   // A coordinate of the statements as a screen pixel (real; not rounded).
-  void ToScreen(double x, double y, double& px, double& py) const;
+  void ToScreen(double x, double y, double& px, double& py) const {
+    if (windowed_) {
+      px = view_.left + (x - windowLeft_) * (view_.right - view_.left) / (windowRight_ - windowLeft_);
+      py = view_.top + (y - windowTop_) * (view_.bottom - view_.top) / (windowBottom_ - windowTop_);
+    } else if (viewRelative_) {
+      px = view_.left + x;
+      py = view_.top + y;
+    } else {
+      px = x;
+      py = y;
+    }
+  }
   // Horizontal pixels per window unit (1 without a window).
   double PixelsPerUnitX() const;
 

@@ -54,6 +54,10 @@ void CoastlinePlotter::Point(std::int16_t latitude, std::int16_t longitude, bool
   }
 }
 
+void CoastlinePlotter::Points(const CoastRecord* points, long count, bool startsLine) {
+  for (long i = 0; i < count; ++i) CoastlinePlotter::Point(points[i].first, points[i].second, startsLine && i == 0);
+}
+
 CoastWindow CoastlineWindow() {
   const float half = shared.coastWidth * kHalfWidthUnits;
   const float centreX = shared.coastCentreLon * kLongitudeUnits;

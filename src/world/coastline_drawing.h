@@ -33,6 +33,7 @@ class CoastlinePlotter : public CoastPointSink {
  public:
   CoastlinePlotter(pc::Graphics& graphics, int colour) : graphics_(graphics), colour_(colour) {}
   void Point(std::int16_t latitude, std::int16_t longitude, bool startsLine) override;
+  void Points(const CoastRecord* points, long count, bool startsLine) override;
 
  private:
   pc::Graphics& graphics_;

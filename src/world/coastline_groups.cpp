@@ -1,6 +1,8 @@
 #include "world/coastline_groups.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace {
 
@@ -20,17 +22,27 @@ bool OutsideWindow(const CoastRecord& northWest, const CoastRecord& southEast, c
 
 }  // namespace
 
+void CoastPointSink::Points(const CoastRecord* points, long count, bool startsLine) {
+  for (long i = 0; i < count; ++i) Point(points[i].first, points[i].second, startsLine && i == 0);
+}
+
 void DecodeCoastRecords(const std::string& bytes, long count, std::vector<CoastRecord>& records) {
   records.assign(std::size_t(std::max(0L, count)), CoastRecord{});
-  std::size_t words = std::min(bytes.size() / 2, records.size() * 2);
-  for (std::size_t i = 0; i < words; ++i) {
-    auto word = std::int16_t(std::uint8_t(bytes[2 * i]) | (std::uint8_t(bytes[2 * i + 1]) << 8));
-    if (i % 2 == 0) {
-      records[i / 2].first = word;
-    } else {
-      records[i / 2].second = word;
+  auto word = [&bytes](std::size_t i) {
+    return std::int16_t(std::uint8_t(bytes[2 * i]) | (std::uint8_t(bytes[2 * i + 1]) << 8));
+  };
+  const std::size_t words = std::min(bytes.size() / 2, records.size() * 2);
+  const std::size_t whole = words / 2;
+  if constexpr (std::endian::native == std::endian::little && sizeof(CoastRecord) == 4) {
+    // A record is laid out as the file holds it: a whole chunk is one copy.
+    std::memcpy(records.data(), bytes.data(), whole * sizeof(CoastRecord));
+  } else {
+    for (std::size_t r = 0; r < whole; ++r) {
+      records[r].first = word(2 * r);
+      records[r].second = word(2 * r + 1);
     }
   }
+  if (words % 2 == 1) records[whole].first = word(2 * whole);
 }
 
 void EncodeCoastRecord(const CoastRecord& record, std::string& bytes) {
@@ -78,10 +90,8 @@ CoastDrawSummary DrawCoastGroups(CoastRecordSource& source, const CoastWindow& w
     for (long done = 0; done < available;) {
       long count = std::min(kPointChunk, available - done);
       source.Read(k + done, count, buffer);
-      for (const CoastRecord& point : buffer) {
-        sink.Point(point.first, point.second, first);
-        first = false;
-      }
+      sink.Points(buffer.data(), long(buffer.size()), first);
+      first = false;
       done += count;
       summary.pointsDrawn += count;
     }

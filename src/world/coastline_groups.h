@@ -36,6 +36,9 @@ class CoastPointSink {
   // startsLine: the group's first point, plotted alone; every later point is
   // joined to the one before.
   virtual void Point(std::int16_t latitude, std::int16_t longitude, bool startsLine) = 0;
+  // A run of a group's points, the first of them starting the line when
+  // startsLine: the same as Point for each, in one call.
+  virtual void Points(const CoastRecord* points, long count, bool startsLine);
 };
 
 // The window in file units.

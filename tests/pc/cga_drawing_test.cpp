@@ -85,6 +85,38 @@ TEST_F(CgaDrawingTest, LineIncludesBothEndsAndStepsOnePixelAtATime) {
   }
 }
 
+TEST_F(CgaDrawingTest, LinePixelsAreTheIdealLineRoundedWithHalvesAwayFromTheStart) {
+  // Exact halves (the minor span half the major one, or a quarter), spans that
+  // do not divide, and lines that start far off the screen, so that the walk
+  // begins part-way along them.
+  struct Case {
+    int x1, y1, x2, y2;
+  };
+  const Case cases[] = {
+      {0, 0, 4, 2},        {4, 2, 0, 0},         {10, 10, 18, 12},     {20, 30, 27, 35},   {5, 5, 6, 105},
+      {300, 100, 0, 103},  {-5000, -7, 639, 150}, {-3001, 177, 900, 3}, {320, -999, 330, 500},
+      {639, 0, -70001, 199}, {100, 199, 102, -30000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2);
+    cga.Clear();
+    pc::DrawLine(cga, c.x1, c.y1, c.x2, c.y2, 1);
+    std::set<Pixel> expected;
+    const long long dx = c.x2 - c.x1, dy = c.y2 - c.y1;
+    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+    const long long major = xMajor ? std::llabs(dx) : std::llabs(dy);
+    const long long minor = xMajor ? std::llabs(dy) : std::llabs(dx);
+    for (long long k = 0; k <= major; ++k) {
+      // The minor offset k * minor / major, a half going away from the start.
+      const long long offset = major == 0 ? 0 : (2 * k * minor + major) / (2 * major);
+      const long long x = xMajor ? c.x1 + (dx < 0 ? -k : k) : c.x1 + (dx < 0 ? -offset : offset);
+      const long long y = xMajor ? c.y1 + (dy < 0 ? -offset : offset) : c.y1 + (dy < 0 ? -k : k);
+      if (x >= 0 && x < pc::kScreenWidth && y >= 0 && y < pc::kScreenHeight) expected.insert({int(x), int(y)});
+    }
+    EXPECT_EQ(LitPixels(), expected);
+  }
+}
+
 TEST_F(CgaDrawingTest, LineInColourZeroClearsPixels) {
   pc::DrawLine(cga, 0, 50, 639, 50, 1);
   pc::DrawLine(cga, 100, 50, 200, 50, 0);

@@ -105,6 +105,38 @@ TEST_F(TerrixBinary, BadSettingsAreRefusedWithAMessage) {
   EXPECT_NE(ReadFile("stderr.txt").find("key script"), std::string::npos);
 }
 
+TEST_F(TerrixBinary, WithoutADisplayOrAKeyScriptItSaysHowToRunHeadlessAndEnds) {
+  const struct {
+    const char* environment;
+    const char* said;
+  } cases[] = {
+      {"TERRIX_VIDEO=auto TERRIX_KEYS=", "no display to open a window on"},
+      {"TERRIX_VIDEO=window TERRIX_KEYS=", "no display to open a window on"},
+  };
+  for (const auto& c : cases) {
+    // A run that waited for a key would be ended by the time-out, with status 124.
+    EXPECT_EQ(Run("", "/N", std::string(c.environment) + " timeout 20"), 2) << c.environment;
+    const std::string errors = ReadFile("stderr.txt");
+    EXPECT_NE(errors.find(c.said), std::string::npos) << c.environment << ": " << errors;
+    EXPECT_NE(errors.find("TERRIX_VIDEO=headless"), std::string::npos) << c.environment << ": " << errors;
+    EXPECT_NE(errors.find("TERRIX_KEYS"), std::string::npos) << c.environment << ": " << errors;
+    EXPECT_EQ(ReadFile("stdout.txt"), "") << c.environment;
+  }
+  // With a key script the same run goes ahead without a window.
+  EXPECT_EQ(Run("6", "/N", "TERRIX_VIDEO=auto"), 0) << ReadFile("stderr.txt");
+  EXPECT_EQ(ReadFile("stderr.txt").find("no display"), std::string::npos) << ReadFile("stderr.txt");
+}
+
+TEST_F(TerrixBinary, AHeadlessRunLoadsNoWindowLibrary) {
+  // The window and SDL2 are a module loaded when a window opens; the
+  // executable itself must not need them.
+  const std::string command = std::string("ldd '") + TERRIX_BINARY + "' > '" + Path("libraries.txt") + "'";
+  ASSERT_EQ(testing_support::ExitCodeOf(command), 0);
+  const std::string libraries = ReadFile("libraries.txt");
+  EXPECT_NE(libraries.find("libc.so"), std::string::npos) << libraries;
+  EXPECT_EQ(libraries.find("libSDL2"), std::string::npos) << libraries;
+}
+
 // The files a run writes at its end and as it goes.
 const char* const kRunFiles[] = {"screen.png", "screen.txt", "trace.txt"};
 

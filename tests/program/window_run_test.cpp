@@ -71,6 +71,8 @@ TEST(WindowRun, OpensTakesKeysAndEndsThroughExit) {
   std::ifstream err(folder / "stderr.txt");
   std::string errors((std::istreambuf_iterator<char>(err)), {});
   EXPECT_EQ(errors.find("running headless"), std::string::npos) << "the window must have opened";
+  // A machine without a sound card says so in one line of its own.
+  EXPECT_EQ(errors.find("ALSA lib"), std::string::npos) << errors;
   std::ifstream trace(folder / "trace.txt");
   std::string traced((std::istreambuf_iterator<char>(trace)), {});
   EXPECT_NE(traced.find("--> MAP WILL BE INVERTED"), std::string::npos);

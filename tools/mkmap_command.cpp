@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,8 +22,13 @@
 namespace {
 
 const char kUsage[] =
-    "mkmap IN OUT.CGA [--bounds WEST,SOUTH,EAST,NORTH] [--invert] [--max-width PIXELS] [--title TEXT]";
+    "mkmap IN OUT.CGA [--bounds WEST,SOUTH,EAST,NORTH] [--invert] [--keep-pixels] [--max-width PIXELS] "
+    "[--title TEXT]";
 const char kAliasUsage[] = "png2cga IN OUT.CGA ...  (the same as mkmap)";
+
+// The 640x200 screen fills a 4:3 monitor: each pixel is 2.4 times as tall as
+// it is wide.
+constexpr double kScreenPixelHeight = (640.0 / 200.0) * (3.0 / 4.0);  // pixel widths
 
 // A map fills at least the screen's width.
 constexpr int kNarrowestMapBytes = 80;
@@ -51,7 +57,10 @@ CalibrationValues CalibrationOf(const formats::LatLonBounds& bounds, int width, 
   double degreesLat = (bounds.north - bounds.south) / height;
   values.refX = width / 2;
   values.refY = height / 2;
-  values.refLon = float(bounds.west + (values.refX + 0.5) * degreesLon);
+  // A position has a longitude from -180 to 180, whichever side of the 180
+  // degree meridian the map's middle lies.
+  double refLon = std::fmod(bounds.west + (values.refX + 0.5) * degreesLon + 180.0, 360.0);
+  values.refLon = float((refLon < 0 ? refLon + 360.0 : refLon) - 180.0);
   values.refLat = float(bounds.north - (values.refY + 0.5) * degreesLat);
   values.pixelsPerDegreeLon = float(1.0 / degreesLon);
   values.pixelsPerDegreeLat = float(1.0 / degreesLat);
@@ -143,6 +152,7 @@ int RunMkmap(const char* name, int argc, char** argv) {
   formats::PictureRequest request;
   request.bounds = options.bounds;
   request.maxWidth = options.maxWidth;
+  if (!options.keepPixels) request.screenPixelHeight = kScreenPixelHeight;
   formats::GeoreferencedPicture picture;
   if (!picture.Open(options.input, request, error)) {
     Fail(options.input + ": " + error);
@@ -156,25 +166,39 @@ int RunMkmap(const char* name, int argc, char** argv) {
     Fail(map.error());
     return 1;
   }
-  if (!WritePicture(picture, options, map.stream(), error)) {
-    Fail(options.input + ": " + error);
+  // The calibration goes beside a map file; a device or pipe has no beside.
+  std::string calibrationPath = CalibrationPathOf(options.output);
+  bool calibrated = picture.georeferenced() && !map.writesDirectly();
+  host::OutputFile calibration;
+  if (calibrated && !calibration.Open(calibrationPath)) {
+    Fail(calibration.error() + "; " + options.output + " left as it was");
     return 1;  // the temporary copy goes with `map`
   }
-  if (!map.Commit()) {
-    Fail(map.error());
-    return 1;
+  if (!WritePicture(picture, options, map.stream(), error)) {
+    Fail(options.input + ": " + error);
+    return 1;  // the temporary copies go with `map` and `calibration`
   }
-
-  std::string calibrationPath = CalibrationPathOf(options.output);
-  if (!picture.georeferenced()) {
-    std::fprintf(stderr, "terrix-tool mkmap: %s has no place on the earth: calibrate %s in menu 3A%s\n",
-                 options.input.c_str(), options.output.c_str(),
-                 ::access(calibrationPath.c_str(), F_OK) == 0 ? " (the calibration file beside it is older)" : "");
+  if (!calibrated) {
+    if (!map.Commit()) {
+      Fail(map.error());
+      return 1;
+    }
+    if (picture.georeferenced()) {
+      std::fprintf(stderr, "terrix-tool mkmap: %s is not a regular file: no calibration file written beside it\n",
+                   options.output.c_str());
+    } else {
+      std::fprintf(stderr, "terrix-tool mkmap: %s has no place on the earth: calibrate %s in menu 3A%s\n",
+                   options.input.c_str(), options.output.c_str(),
+                   ::access(calibrationPath.c_str(), F_OK) == 0 ? " (the calibration file beside it is older)" : "");
+    }
     return 0;
   }
   CalibrationValues values = CalibrationOf(picture.bounds(), picture.width(), picture.height(), options.title);
-  if (!host::WriteOutputFile(calibrationPath, CalibrationFileText(values), error)) {
-    Fail(error);
+  std::string text = CalibrationFileText(values);
+  std::fwrite(text.data(), 1, text.size(), calibration.stream());
+  if (!host::CommitTogether(map, calibration)) {
+    Fail((map.error().empty() ? calibration.error() : map.error()) + "; neither " + options.output + " nor " +
+         calibrationPath + " replaced");
     return 1;
   }
   return 0;

@@ -1,6 +1,7 @@
 #include "formats/error_diffusion.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace formats {
 
@@ -10,6 +11,10 @@ ErrorDiffusion::ErrorDiffusion(int width)
 void ErrorDiffusion::DitherRow(const float* lightness, std::uint8_t* lit) {
   for (int x = 0; x < width_; ++x) {
     std::size_t at = std::size_t(x) + 1;
+    if (std::isnan(lightness[x])) {
+      lit[x] = 1;
+      continue;
+    }
     float wanted = std::clamp(lightness[x], 0.0f, 1.0f) + current_[at];
     bool on = wanted >= 0.5f;
     lit[x] = on ? 1 : 0;

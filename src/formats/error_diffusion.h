@@ -13,8 +13,10 @@ class ErrorDiffusion {
  public:
   explicit ErrorDiffusion(int width);
 
-  // lightness: `width` values from 0 (black) to 1 (white); lit: `width`
-  // bytes, 1 for a lit pixel (light), 0 for a dark one.
+  // lightness: `width` values from 0 (black) to 1 (white), NaN where the
+  // picture has no data; lit: `width` bytes, 1 for a lit pixel (light), 0 for
+  // a dark one. A pixel without data is lit, as paper, and neither takes in
+  // nor passes on any error: a hole in the data leaves no trace around it.
   void DitherRow(const float* lightness, std::uint8_t* lit);
 
  private:

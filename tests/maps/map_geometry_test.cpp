@@ -107,6 +107,26 @@ TEST_F(MapGeometryTest, PositionsMapToTheNearestPixelWithHalvesToEven) {
   }
 }
 
+// On a map across the 180 degree meridian the longitudes of its two sides
+// differ by almost 360 degrees; the offset from the reference goes the
+// shorter way round. Exactly 180 degrees stays as it is.
+TEST_F(MapGeometryTest, LongitudesGoTheShorterWayRoundToTheReference) {
+  shared.refX = 400;
+  shared.refY = 100;
+  shared.refLon = 179.5f;
+  shared.refLat = 0.0f;
+  shared.pixelsPerDegreeLon = 10.0f;
+  shared.pixelsPerDegreeLat = 10.0f;
+  struct Case {
+    float longitude;
+    int x;
+  } cases[] = {{-179.5f, 410}, {179.0f, 395}, {-170.0f, 505}, {-0.5f, 400 - 1800}, {170.0f, 305}};
+  for (const Case& c : cases) EXPECT_EQ(MapPointFromLatLon(0.0f, c.longitude).x, c.x) << c.longitude;
+  shared.refLon = -179.5f;
+  EXPECT_EQ(MapPointFromLatLon(0.0f, 179.5f).x, 390);
+  EXPECT_EQ(MapPointFromLatLon(0.0f, 0.5f).x, 400 + 1800);
+}
+
 TEST_F(MapGeometryTest, CursorKeepsTheWholePointerOnTheWindow) {
   Window(200, 400, 11, 30);
   struct Case {

@@ -53,6 +53,39 @@ inline bool WriteRaster(const std::string& path, const char* driverName, const R
   return written != nullptr;
 }
 
+// One band of numbers in GDAL's type `type` (GDT_Float32, GDT_Float64,
+// GDT_Int16 ...), written as a GeoTIFF, as elevation and satellite data come.
+struct NumberRaster {
+  int width = 0;
+  int height = 0;
+  GDALDataType type = GDT_Float32;
+  std::vector<double> values;  // row after row
+  std::optional<double> noData;
+  std::optional<std::vector<double>> geoTransform;
+  int epsg = 0;
+};
+
+inline bool WriteNumberRaster(const std::string& path, const NumberRaster& raster) {
+  GDALAllRegister();
+  GDALDriverH driver = GDALGetDriverByName("GTiff");
+  if (driver == nullptr) return false;
+  GDALDatasetH dataset = GDALCreate(driver, path.c_str(), raster.width, raster.height, 1, raster.type, nullptr);
+  if (dataset == nullptr) return false;
+  GDALRasterBandH band = GDALGetRasterBand(dataset, 1);
+  if (raster.noData) GDALSetRasterNoDataValue(band, *raster.noData);
+  if (raster.geoTransform) GDALSetGeoTransform(dataset, const_cast<double*>(raster.geoTransform->data()));
+  if (raster.epsg != 0) {
+    OGRSpatialReferenceH reference = OSRNewSpatialReference(nullptr);
+    OSRImportFromEPSG(reference, raster.epsg);
+    GDALSetSpatialRef(dataset, reference);
+    OSRDestroySpatialReference(reference);
+  }
+  bool ok = GDALRasterIO(band, GF_Write, 0, 0, raster.width, raster.height, const_cast<double*>(raster.values.data()),
+                         raster.width, raster.height, GDT_Float64, 0, 0) == CE_None;
+  GDALClose(dataset);
+  return ok;
+}
+
 // A world file: pixel width, two rotations, minus pixel height, then the
 // centre of the top left pixel.
 inline void WriteWorldFile(const std::string& path, double west, double north, double pixelWidth,

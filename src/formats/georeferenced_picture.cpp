@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <mutex>
 
 namespace formats {
@@ -89,6 +90,8 @@ bool LooksLikeDegrees(const double transform[6], int width, int height) {
   return inside(west, 360) && inside(east, 360) && inside(north, 90) && inside(south, 90);
 }
 
+constexpr double kLargestSingle = std::numeric_limits<float>::max();
+
 // "12.5", "1e+300": a number of the user's georeferencing in a message.
 std::string Shown(double value) {
   if (std::isnan(value)) return "NaN";
@@ -131,7 +134,6 @@ std::string FaultOfEdges(const LatLonBounds& edges) {
 std::string FaultOfScale(const LatLonBounds& edges, int width, int height) {
   double across = edges.east - edges.west;
   double down = edges.north - edges.south;
-  constexpr double kLargestSingle = 3.4028234663852886e38;
   if (across > 0 && down > 0 && width / across <= kLargestSingle && height / down <= kLargestSingle) return "";
   return "is georeferenced with pixels too small to measure (" + Shown(across) + " by " + Shown(down) +
          " degrees in all); give --bounds";
@@ -300,35 +302,8 @@ bool GeoreferencedPicture::Open(const std::string& path, const PictureRequest& r
     }
   }
 
-  int newWidth = width;
-  int newHeight = height;
-  SizeForRequest(width, height, bounds_, request, newWidth, newHeight);
-  if (newWidth != width || newHeight != height) {
-    GDALDatasetH scaled = TranslateToVirtual(
-        chain.back(), Arguments{"-of", "VRT", "-outsize", std::to_string(newWidth), std::to_string(newHeight),
-                                "-r", "average"});
-    if (scaled == nullptr) {
-      error = "cannot be scaled (" + LastGdalError("GDAL refused") + ")";
-      return false;
-    }
-    chain.push_back(scaled);
-    std::string scaling = (request.screenPixelHeight ? "resampled from " : "scaled from ") + std::to_string(width) +
-                          "x" + std::to_string(height) + " to " + std::to_string(newWidth) + "x" +
-                          std::to_string(newHeight) + " pixels";
-    if (request.screenPixelHeight) {
-      scaling += " to keep its shape on a screen whose pixels are " + Shown(*request.screenPixelHeight) +
-                 " times as tall as wide";
-    }
-    changes_ = changes_.empty() ? scaling : changes_ + ", " + scaling;
-  }
-  width_ = newWidth;
-  height_ = newHeight;
-  if (bounds_) {
-    error = FaultOfScale(*bounds_, width_, height_);
-    if (!error.empty()) return false;
-  }
-
-  // Which bands give the lightness.
+  // Which bands give the lightness, and their range, from the picture before
+  // any scaling: the scaling must know whether it can average the values.
   GDALDatasetH top = chain.back();
   int bandCount = GDALGetRasterCount(top);
   std::vector<int> colour;
@@ -368,6 +343,38 @@ bool GeoreferencedPicture::Open(const std::string& path, const PictureRequest& r
     datasets_->low = low;
     datasets_->high = high > low ? high : low + 1.0;
   }
+
+  int newWidth = width;
+  int newHeight = height;
+  SizeForRequest(width, height, bounds_, request, newWidth, newHeight);
+  if (newWidth != width || newHeight != height) {
+    // GDAL's averaging overflows on values beyond the single range (it gives
+    // infinities); the nearest pixel keeps them.
+    bool averaged = datasets_->low >= -kLargestSingle && datasets_->high <= kLargestSingle;
+    GDALDatasetH scaled = TranslateToVirtual(
+        chain.back(), Arguments{"-of", "VRT", "-outsize", std::to_string(newWidth), std::to_string(newHeight),
+                                "-r", averaged ? "average" : "nearest"});
+    if (scaled == nullptr) {
+      error = "cannot be scaled (" + LastGdalError("GDAL refused") + ")";
+      return false;
+    }
+    chain.push_back(scaled);
+    std::string scaling = (request.screenPixelHeight ? "resampled from " : "scaled from ") + std::to_string(width) +
+                          "x" + std::to_string(height) + " to " + std::to_string(newWidth) + "x" +
+                          std::to_string(newHeight) + " pixels";
+    if (request.screenPixelHeight) {
+      scaling += " to keep its shape on a screen whose pixels are " + Shown(*request.screenPixelHeight) +
+                 " times as tall as wide";
+    }
+    changes_ = changes_.empty() ? scaling : changes_ + ", " + scaling;
+  }
+  width_ = newWidth;
+  height_ = newHeight;
+  if (bounds_) {
+    error = FaultOfScale(*bounds_, width_, height_);
+    if (!error.empty()) return false;
+  }
+
   return true;
 }
 

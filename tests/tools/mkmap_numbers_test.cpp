@@ -79,6 +79,16 @@ TEST_P(MkmapHoles, PixelsWithoutDataAreWhiteAndTheRestIsTheirPicture) {
     EXPECT_LT(LitShare(map, y, 0, 64), 0.1) << "the dark end, row " << y;
     EXPECT_GT(LitShare(map, y, width - 64, width), 0.9) << "the light end, row " << y;
   }
+  // Shaped for the screen, the rows are resampled (12 to 5) and still show
+  // the ramp: dark at the left and lit at the right below the block.
+  ASSERT_EQ(Tool("mkmap in.tif MAP.CGA"), 0) << Errors();
+  Bitmap shaped = LoadWholeMap("MAP.CGA");
+  ASSERT_EQ(shaped.height, 5);
+  for (int y = 2; y < shaped.height; ++y) {
+    EXPECT_NEAR(LitShare(shaped, y, 0, width), 0.5, 0.05) << "row " << y;
+    EXPECT_LT(LitShare(shaped, y, 0, 64), 0.1) << "the dark end, row " << y;
+    EXPECT_GT(LitShare(shaped, y, width - 64, width), 0.9) << "the light end, row " << y;
+  }
 }
 
 // Georeferencing that cannot place the picture on the earth: refused with one

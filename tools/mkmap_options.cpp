@@ -28,7 +28,7 @@ bool ParseBounds(const std::string& text, formats::LatLonBounds& bounds, std::st
     std::size_t comma = text.find(',', at);
     double value = 0;
     if (!ParseNumber(text.substr(at, comma == std::string::npos ? std::string::npos : comma - at), value)) {
-      error = "--bounds takes four numbers WEST,SOUTH,EAST,NORTH in degrees";
+      error = "--bounds takes four decimal numbers WEST,SOUTH,EAST,NORTH in degrees";
       return false;
     }
     numbers.push_back(value);
@@ -36,7 +36,7 @@ bool ParseBounds(const std::string& text, formats::LatLonBounds& bounds, std::st
     at = comma + 1;
   }
   if (numbers.size() != 4) {
-    error = "--bounds takes four numbers WEST,SOUTH,EAST,NORTH in degrees";
+    error = "--bounds takes four decimal numbers WEST,SOUTH,EAST,NORTH in degrees";
     return false;
   }
   bounds = formats::LatLonBounds{numbers[0], numbers[1], numbers[2], numbers[3]};

@@ -114,17 +114,19 @@ bool WritePicture(formats::GeoreferencedPicture& picture, const MkmapOptions& op
   // Padding right of the picture is paper: lit as white is, dark when inverted.
   std::vector<std::uint8_t> lit(std::size_t(paddedWidth), options.invert ? 0 : 1);
   std::vector<float> strip;
+  std::vector<std::uint8_t> stripLit;
+  std::string line;
   int stripRows = int(std::max<std::size_t>(1, kStripPixels / std::size_t(width)));
   Progress progress(height);
   for (int y = 0; y < height; y += stripRows) {
     int rows = std::min(stripRows, height - y);
     if (!picture.ReadLightness(y, rows, strip, error)) return false;
+    stripLit.resize(std::size_t(rows) * std::size_t(width));
+    diffusion.DitherRows(strip.data(), stripLit.data(), rows);
     for (int row = 0; row < rows; ++row) {
-      diffusion.DitherRow(strip.data() + std::size_t(row) * std::size_t(width), lit.data());
-      if (options.invert) {
-        for (int x = 0; x < width; ++x) lit[std::size_t(x)] ^= 1;
-      }
-      std::string line = EncodePictureRow(lit.data(), paddedWidth);
+      const std::uint8_t* dithered = stripLit.data() + std::size_t(row) * std::size_t(width);
+      for (int x = 0; x < width; ++x) lit[std::size_t(x)] = dithered[x] ^ (options.invert ? 1 : 0);
+      EncodePictureRow(lit.data(), paddedWidth, line);
       if (line.size() > kLongestLine) {
         error = "row " + std::to_string(y + row + 1) + " codes to " + std::to_string(line.size()) +
                 " bytes, more than the " + std::to_string(kLongestLine) +

@@ -9,11 +9,13 @@
 #include <cpl_vsi.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <mutex>
+#include <type_traits>
 
 namespace formats {
 
@@ -203,9 +205,26 @@ struct GeoreferencedPicture::Datasets {
   double noData = 0.0;
   bool noDataInSingle = false;  // a Float32 band: its values match the no-data value as floats
 
+  // Bands of bytes, the usual picture: each value's share of the lightness
+  // (NaN for no data) looked up instead of computed for every pixel.
+  bool bytes = false;
+  std::vector<std::array<double, 256>> shares;  // per colour band
+  std::array<double, 256> opacities{};
+  std::array<float, 256> lightnessOfGrey{};  // a grey byte band alone: its final lightness
+
   bool IsNoData(double value) const {
     return std::isnan(value) || (noDataInSingle ? float(value) == float(noData) : value == noData);
   }
+  // What value of colour band i adds to the lightness. No data poisons the
+  // sum: NaN stays NaN through everything after.
+  double ShareOf(std::size_t i, double value) const {
+    static constexpr double kLuma[3] = {0.299, 0.587, 0.114};  // of red, green and blue
+    double weight = colourBands.size() == 3 ? kLuma[i] : 1.0;
+    if (i == 0 && hasNoData && IsNoData(value)) value = NAN;
+    return weight * ((value - low) / (high - low));
+  }
+  double OpacityOf(double value) const { return std::clamp(value / alphaScale, 0.0, 1.0); }
+  static float Lightness(double sum) { return std::isnan(sum) ? NAN : float(std::clamp(sum, 0.0, 1.0)); }
 };
 
 GeoreferencedPicture::GeoreferencedPicture() : datasets_(new Datasets) {}
@@ -343,6 +362,20 @@ bool GeoreferencedPicture::Open(const std::string& path, const PictureRequest& r
     datasets_->low = low;
     datasets_->high = high > low ? high : low + 1.0;
   }
+  Datasets& d = *datasets_;
+  d.bytes = true;
+  for (int band : colour) d.bytes = d.bytes && GDALGetRasterDataType(GDALGetRasterBand(top, band)) == GDT_Byte;
+  if (d.alphaBand != 0) d.bytes = d.bytes && GDALGetRasterDataType(GDALGetRasterBand(top, d.alphaBand)) == GDT_Byte;
+  if (d.bytes) {
+    d.shares.resize(colour.size());
+    for (std::size_t i = 0; i < colour.size(); ++i) {
+      for (int value = 0; value < 256; ++value) d.shares[i][std::size_t(value)] = d.ShareOf(i, value);
+    }
+    for (int value = 0; value < 256; ++value) {
+      d.opacities[std::size_t(value)] = d.OpacityOf(value);
+      d.lightnessOfGrey[std::size_t(value)] = d.Lightness(d.shares[0][std::size_t(value)]);
+    }
+  }
 
   int newWidth = width;
   int newHeight = height;
@@ -385,40 +418,55 @@ bool GeoreferencedPicture::ReadLightness(int y, int count, std::vector<float>& l
     return false;
   }
   std::size_t size = std::size_t(width_) * std::size_t(count);
-  // In double: a Float64 raster may hold values beyond the single range, and
-  // its no-data value may differ from its neighbours only there.
-  auto readBand = [&](int band, std::vector<double>& values) {
+  const Datasets& d = *datasets_;
+  // Bytes as they are, looked up; other values in double: a Float64 raster
+  // may hold values beyond the single range, and its no-data value may differ
+  // from its neighbours only there.
+  auto readBand = [&](int band, auto& values) {
+    using Value = typename std::decay_t<decltype(values)>::value_type;
     values.resize(size);
     CPLErr result = GDALRasterIO(GDALGetRasterBand(top, band), GF_Read, 0, y, width_, count, values.data(), width_,
-                                 count, GDT_Float64, 0, 0);
+                                 count, std::is_same_v<Value, double> ? GDT_Float64 : GDT_Byte, 0, 0);
     if (result != CE_None) error = "cannot read rows " + std::to_string(y + 1) + " on (" + LastGdalError("") + ")";
     return result == CE_None;
   };
-  const Datasets& d = *datasets_;
-  std::vector<double> band;
+  std::vector<double> values;
+  std::vector<std::uint8_t> bytes;
+  lightness.resize(size);
+  if (d.bytes && d.colourBands.size() == 1 && d.alphaBand == 0) {
+    // Grey bytes, most pictures: each value's lightness is known beforehand.
+    if (!readBand(d.colourBands[0], bytes)) return false;
+    for (std::size_t at = 0; at < size; ++at) lightness[at] = d.lightnessOfGrey[bytes[at]];
+    return true;
+  }
   std::vector<double> sum(size, 0.0);
-  const double weights[3] = {0.299, 0.587, 0.114};  // luma of red, green and blue
   for (std::size_t i = 0; i < d.colourBands.size(); ++i) {
-    if (!readBand(d.colourBands[i], band)) return false;
-    double weight = d.colourBands.size() == 3 ? weights[i] : 1.0;
-    for (std::size_t at = 0; at < size; ++at) {
-      // No data poisons the sum: NaN stays NaN through everything below.
-      double value = i == 0 && d.hasNoData && d.IsNoData(band[at]) ? NAN : band[at];
-      sum[at] += weight * ((value - d.low) / (d.high - d.low));
+    if (d.bytes) {
+      if (!readBand(d.colourBands[i], bytes)) return false;
+      const std::array<double, 256>& share = d.shares[i];
+      for (std::size_t at = 0; at < size; ++at) sum[at] += share[bytes[at]];
+    } else {
+      if (!readBand(d.colourBands[i], values)) return false;
+      for (std::size_t at = 0; at < size; ++at) sum[at] += d.ShareOf(i, values[at]);
     }
   }
   // Transparent parts and what a warp adds around the picture show as paper.
   if (d.alphaBand != 0) {
-    if (!readBand(d.alphaBand, band)) return false;
-    for (std::size_t at = 0; at < size; ++at) {
-      double opacity = std::clamp(band[at] / d.alphaScale, 0.0, 1.0);
-      sum[at] = sum[at] * opacity + (1.0 - opacity);
+    if (d.bytes) {
+      if (!readBand(d.alphaBand, bytes)) return false;
+      for (std::size_t at = 0; at < size; ++at) {
+        double opacity = d.opacities[bytes[at]];
+        sum[at] = sum[at] * opacity + (1.0 - opacity);
+      }
+    } else {
+      if (!readBand(d.alphaBand, values)) return false;
+      for (std::size_t at = 0; at < size; ++at) {
+        double opacity = d.OpacityOf(values[at]);
+        sum[at] = sum[at] * opacity + (1.0 - opacity);
+      }
     }
   }
-  lightness.resize(size);
-  for (std::size_t at = 0; at < size; ++at) {
-    lightness[at] = std::isnan(sum[at]) ? NAN : float(std::clamp(sum[at], 0.0, 1.0));
-  }
+  for (std::size_t at = 0; at < size; ++at) lightness[at] = Datasets::Lightness(sum[at]);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace {
@@ -74,6 +75,32 @@ TEST(ErrorDiffusionTest, APixelWithoutDataIsLitAndCarriesNoError) {
     int count = 0;
     for (std::uint8_t pixel : lit) count += pixel;
     EXPECT_NEAR(count, 32, 2) << "row " << y;
+  }
+}
+
+// Rows dithered several at a time come out exactly as one after the other,
+// whatever the width (narrower than the rows' stagger too), the number of
+// rows (whole batches and a rest) and the holes.
+TEST(ErrorDiffusionTest, RowsAtOnceAreRowsOneAfterTheOther) {
+  std::mt19937 random(12);
+  std::uniform_real_distribution<float> lightness(-0.1f, 1.1f);
+  for (int width : {1, 2, 3, 7, 64}) {
+    for (int rows : {1, 3, 4, 5, 9, 13}) {
+      std::vector<float> picture(std::size_t(width) * std::size_t(rows));
+      for (float& value : picture) value = random() % 23 == 0 ? NAN : lightness(random);
+      formats::ErrorDiffusion together(width);
+      formats::ErrorDiffusion apart(width);
+      std::vector<std::uint8_t> atOnce(picture.size()), oneByOne(picture.size());
+      // Twice, so that the errors carried from one call to the next count too.
+      for (int pass = 0; pass < 2; ++pass) {
+        together.DitherRows(picture.data(), atOnce.data(), rows);
+        for (int y = 0; y < rows; ++y) {
+          apart.DitherRow(picture.data() + std::size_t(y) * std::size_t(width),
+                          oneByOne.data() + std::size_t(y) * std::size_t(width));
+        }
+        ASSERT_EQ(atOnce, oneByOne) << width << " wide, " << rows << " rows, pass " << pass;
+      }
+    }
   }
 }
 

@@ -12,6 +12,14 @@
 
 namespace tools_testing {
 
+// The coordinate system of EPSG's number `epsg` (4326: latitude/longitude).
+inline void SetCoordinateSystem(GDALDatasetH dataset, int epsg) {
+  OGRSpatialReferenceH reference = OSRNewSpatialReference(nullptr);
+  OSRImportFromEPSG(reference, epsg);
+  GDALSetSpatialRef(dataset, reference);
+  OSRDestroySpatialReference(reference);
+}
+
 // Bands of `width` by `height` bytes each (grey; red, green, blue; ... alpha last).
 struct Raster {
   int width = 0;
@@ -41,12 +49,7 @@ inline bool WriteRaster(const std::string& path, const char* driverName, const R
     if (raster.bands.size() == 4 && band == 3) GDALSetRasterColorInterpretation(handle, GCI_AlphaBand);
   }
   if (raster.geoTransform) GDALSetGeoTransform(dataset, const_cast<double*>(raster.geoTransform->data()));
-  if (raster.epsg != 0) {
-    OGRSpatialReferenceH reference = OSRNewSpatialReference(nullptr);
-    OSRImportFromEPSG(reference, raster.epsg);
-    GDALSetSpatialRef(dataset, reference);
-    OSRDestroySpatialReference(reference);
-  }
+  if (raster.epsg != 0) SetCoordinateSystem(dataset, raster.epsg);
   GDALDatasetH written = ok ? GDALCreateCopy(driver, path.c_str(), dataset, FALSE, nullptr, nullptr, nullptr) : nullptr;
   if (written != nullptr) GDALClose(written);
   GDALClose(dataset);
@@ -74,12 +77,7 @@ inline bool WriteNumberRaster(const std::string& path, const NumberRaster& raste
   GDALRasterBandH band = GDALGetRasterBand(dataset, 1);
   if (raster.noData) GDALSetRasterNoDataValue(band, *raster.noData);
   if (raster.geoTransform) GDALSetGeoTransform(dataset, const_cast<double*>(raster.geoTransform->data()));
-  if (raster.epsg != 0) {
-    OGRSpatialReferenceH reference = OSRNewSpatialReference(nullptr);
-    OSRImportFromEPSG(reference, raster.epsg);
-    GDALSetSpatialRef(dataset, reference);
-    OSRDestroySpatialReference(reference);
-  }
+  if (raster.epsg != 0) SetCoordinateSystem(dataset, raster.epsg);
   bool ok = GDALRasterIO(band, GF_Write, 0, 0, raster.width, raster.height, const_cast<double*>(raster.values.data()),
                          raster.width, raster.height, GDT_Float64, 0, 0) == CE_None;
   GDALClose(dataset);

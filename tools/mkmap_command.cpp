@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -100,45 +102,86 @@ class Progress {
   Clock::time_point last_{};
 };
 
+// Pads and codes dithered rows y to y+rows-1 (`width` bytes each) into the
+// open file. False with the reason.
+bool CodeRows(const std::uint8_t* dithered, int y, int rows, int width, bool invert, std::vector<std::uint8_t>& lit,
+              std::string& line, std::FILE* out, std::string& error) {
+  for (int row = 0; row < rows; ++row, dithered += width) {
+    for (int x = 0; x < width; ++x) lit[std::size_t(x)] = dithered[x] ^ (invert ? 1 : 0);
+    EncodePictureRow(lit.data(), int(lit.size()), line);
+    if (line.size() > kLongestLine) {
+      error = "row " + std::to_string(y + row + 1) + " codes to " + std::to_string(line.size()) +
+              " bytes, more than the " + std::to_string(kLongestLine) +
+              " a map line may take; give a smaller --max-width";
+      return false;
+    }
+    if (std::fwrite(line.data(), 1, line.size(), out) != line.size()) {
+      error = std::string("write failed: ") + std::strerror(errno);
+      return false;
+    }
+  }
+  return true;
+}
+
 // Dithers, pads and codes every row into the open file. False with the reason.
+//
+// Strips of rows go through three stages, each on a thread of its own and
+// each about as long as the others: reading (GDAL's decoding and the
+// lightness), dithering (one row after the other, by its nature), and coding
+// and writing. Two strips of each kind are kept, the one a stage works on and
+// the one the next stage works on.
 bool WritePicture(formats::GeoreferencedPicture& picture, const MkmapOptions& options, std::FILE* out,
                   std::string& error) {
   int width = picture.width();
   int height = picture.height();
   int rowBytes = std::max(kNarrowestMapBytes, (width + 7) / 8);
-  int paddedWidth = rowBytes * 8;
   std::string header = PictureHeader(height, rowBytes);
   std::fwrite(header.data(), 1, header.size(), out);
 
-  formats::ErrorDiffusion diffusion(width);
-  // Padding right of the picture is paper: lit as white is, dark when inverted.
-  std::vector<std::uint8_t> lit(std::size_t(paddedWidth), options.invert ? 0 : 1);
-  std::vector<float> strip;
-  std::vector<std::uint8_t> stripLit;
-  std::string line;
   int stripRows = int(std::max<std::size_t>(1, kStripPixels / std::size_t(width)));
+  auto rowsAt = [&](int y) { return std::min(stripRows, height - y); };
+  struct Strip {
+    std::vector<float> lightness;
+    std::vector<std::uint8_t> dithered;
+    std::string readError;
+  };
+  Strip strips[2];
+  // Padding right of the picture is paper: lit as white is, dark when inverted.
+  std::vector<std::uint8_t> lit(std::size_t(rowBytes) * 8, options.invert ? 0 : 1);
+  std::string line;
+  std::string codeError;
+  formats::ErrorDiffusion diffusion(width);
+  auto read = [&](int y, Strip& strip) { return picture.ReadLightness(y, rowsAt(y), strip.lightness, strip.readError); };
+  auto code = [&](int y, const Strip& strip) {
+    return CodeRows(strip.dithered.data(), y, rowsAt(y), width, options.invert, lit, line, out, codeError);
+  };
+  // Declared after everything they use, so that leaving early waits for them
+  // before any of it goes.
+  std::future<bool> reading = std::async(std::launch::async, read, 0, std::ref(strips[0]));
+  std::future<bool> coding;
   Progress progress(height);
-  for (int y = 0; y < height; y += stripRows) {
-    int rows = std::min(stripRows, height - y);
-    if (!picture.ReadLightness(y, rows, strip, error)) return false;
-    stripLit.resize(std::size_t(rows) * std::size_t(width));
-    diffusion.DitherRows(strip.data(), stripLit.data(), rows);
-    for (int row = 0; row < rows; ++row) {
-      const std::uint8_t* dithered = stripLit.data() + std::size_t(row) * std::size_t(width);
-      for (int x = 0; x < width; ++x) lit[std::size_t(x)] = dithered[x] ^ (options.invert ? 1 : 0);
-      EncodePictureRow(lit.data(), paddedWidth, line);
-      if (line.size() > kLongestLine) {
-        error = "row " + std::to_string(y + row + 1) + " codes to " + std::to_string(line.size()) +
-                " bytes, more than the " + std::to_string(kLongestLine) +
-                " a map line may take; give a smaller --max-width";
-        return false;
-      }
-      if (std::fwrite(line.data(), 1, line.size(), out) != line.size()) {
-        error = std::string("write failed: ") + std::strerror(errno);
-        return false;
-      }
+  for (int y = 0, k = 0; y < height; y += stripRows, ++k) {
+    Strip& strip = strips[k % 2];
+    if (!reading.get()) {
+      error = strip.readError;
+      return false;
     }
-    progress.At(y + rows);
+    if (y + stripRows < height) {
+      reading = std::async(std::launch::async, read, y + stripRows, std::ref(strips[(k + 1) % 2]));
+    }
+    // The coder may still be at the strip before, which holds the other buffers.
+    strip.dithered.resize(std::size_t(rowsAt(y)) * std::size_t(width));
+    diffusion.DitherRows(strip.lightness.data(), strip.dithered.data(), rowsAt(y));
+    if (coding.valid() && !coding.get()) {
+      error = codeError;
+      return false;
+    }
+    coding = std::async(std::launch::async, code, y, std::cref(strip));
+    progress.At(y + rowsAt(y));
+  }
+  if (coding.valid() && !coding.get()) {
+    error = codeError;
+    return false;
   }
   progress.Done();
   return true;

@@ -19,6 +19,9 @@ out=data/demo
 # CGA screen shows its 640 by 200 pixels at 4:3, each pixel 2.4 times as tall
 # as it is wide: a pixel covers 2.4 * cos(55.75 degrees) = 1.35 times as many
 # degrees of latitude as of longitude, so that the coast keeps its shape.
+# mkmap shapes any map so for the screen; this picture is rendered in that
+# shape already (1000 rows against 999.4, within a row), so mkmap keeps its
+# pixels as they are and no resampling blurs its one-pixel outlines.
 west=8 south=53.5 east=15 north=58
 width=2100 height=1000   # 300 pixels a degree of longitude, 222.2 of latitude
 

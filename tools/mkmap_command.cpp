@@ -4,9 +4,12 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -21,8 +24,13 @@
 namespace {
 
 const char kUsage[] =
-    "mkmap IN OUT.CGA [--bounds WEST,SOUTH,EAST,NORTH] [--invert] [--max-width PIXELS] [--title TEXT]";
+    "mkmap IN OUT.CGA [--bounds WEST,SOUTH,EAST,NORTH] [--invert] [--keep-pixels] [--max-width PIXELS] "
+    "[--title TEXT]";
 const char kAliasUsage[] = "png2cga IN OUT.CGA ...  (the same as mkmap)";
+
+// The 640x200 screen fills a 4:3 monitor: each pixel is 2.4 times as tall as
+// it is wide.
+constexpr double kScreenPixelHeight = (640.0 / 200.0) * (3.0 / 4.0);  // pixel widths
 
 // A map fills at least the screen's width.
 constexpr int kNarrowestMapBytes = 80;
@@ -51,7 +59,10 @@ CalibrationValues CalibrationOf(const formats::LatLonBounds& bounds, int width, 
   double degreesLat = (bounds.north - bounds.south) / height;
   values.refX = width / 2;
   values.refY = height / 2;
-  values.refLon = float(bounds.west + (values.refX + 0.5) * degreesLon);
+  // A position has a longitude from -180 to 180, whichever side of the 180
+  // degree meridian the map's middle lies.
+  double refLon = std::fmod(bounds.west + (values.refX + 0.5) * degreesLon + 180.0, 360.0);
+  values.refLon = float((refLon < 0 ? refLon + 360.0 : refLon) - 180.0);
   values.refLat = float(bounds.north - (values.refY + 0.5) * degreesLat);
   values.pixelsPerDegreeLon = float(1.0 / degreesLon);
   values.pixelsPerDegreeLat = float(1.0 / degreesLat);
@@ -91,43 +102,86 @@ class Progress {
   Clock::time_point last_{};
 };
 
+// Pads and codes dithered rows y to y+rows-1 (`width` bytes each) into the
+// open file. False with the reason.
+bool CodeRows(const std::uint8_t* dithered, int y, int rows, int width, bool invert, std::vector<std::uint8_t>& lit,
+              std::string& line, std::FILE* out, std::string& error) {
+  for (int row = 0; row < rows; ++row, dithered += width) {
+    for (int x = 0; x < width; ++x) lit[std::size_t(x)] = dithered[x] ^ (invert ? 1 : 0);
+    EncodePictureRow(lit.data(), int(lit.size()), line);
+    if (line.size() > kLongestLine) {
+      error = "row " + std::to_string(y + row + 1) + " codes to " + std::to_string(line.size()) +
+              " bytes, more than the " + std::to_string(kLongestLine) +
+              " a map line may take; give a smaller --max-width";
+      return false;
+    }
+    if (std::fwrite(line.data(), 1, line.size(), out) != line.size()) {
+      error = std::string("write failed: ") + std::strerror(errno);
+      return false;
+    }
+  }
+  return true;
+}
+
 // Dithers, pads and codes every row into the open file. False with the reason.
+//
+// Strips of rows go through three stages, each on a thread of its own and
+// each about as long as the others: reading (GDAL's decoding and the
+// lightness), dithering (one row after the other, by its nature), and coding
+// and writing. Two strips of each kind are kept, the one a stage works on and
+// the one the next stage works on.
 bool WritePicture(formats::GeoreferencedPicture& picture, const MkmapOptions& options, std::FILE* out,
                   std::string& error) {
   int width = picture.width();
   int height = picture.height();
   int rowBytes = std::max(kNarrowestMapBytes, (width + 7) / 8);
-  int paddedWidth = rowBytes * 8;
   std::string header = PictureHeader(height, rowBytes);
   std::fwrite(header.data(), 1, header.size(), out);
 
-  formats::ErrorDiffusion diffusion(width);
-  // Padding right of the picture is paper: lit as white is, dark when inverted.
-  std::vector<std::uint8_t> lit(std::size_t(paddedWidth), options.invert ? 0 : 1);
-  std::vector<float> strip;
   int stripRows = int(std::max<std::size_t>(1, kStripPixels / std::size_t(width)));
+  auto rowsAt = [&](int y) { return std::min(stripRows, height - y); };
+  struct Strip {
+    std::vector<float> lightness;
+    std::vector<std::uint8_t> dithered;
+    std::string readError;
+  };
+  Strip strips[2];
+  // Padding right of the picture is paper: lit as white is, dark when inverted.
+  std::vector<std::uint8_t> lit(std::size_t(rowBytes) * 8, options.invert ? 0 : 1);
+  std::string line;
+  std::string codeError;
+  formats::ErrorDiffusion diffusion(width);
+  auto read = [&](int y, Strip& strip) { return picture.ReadLightness(y, rowsAt(y), strip.lightness, strip.readError); };
+  auto code = [&](int y, const Strip& strip) {
+    return CodeRows(strip.dithered.data(), y, rowsAt(y), width, options.invert, lit, line, out, codeError);
+  };
+  // Declared after everything they use, so that leaving early waits for them
+  // before any of it goes.
+  std::future<bool> reading = std::async(std::launch::async, read, 0, std::ref(strips[0]));
+  std::future<bool> coding;
   Progress progress(height);
-  for (int y = 0; y < height; y += stripRows) {
-    int rows = std::min(stripRows, height - y);
-    if (!picture.ReadLightness(y, rows, strip, error)) return false;
-    for (int row = 0; row < rows; ++row) {
-      diffusion.DitherRow(strip.data() + std::size_t(row) * std::size_t(width), lit.data());
-      if (options.invert) {
-        for (int x = 0; x < width; ++x) lit[std::size_t(x)] ^= 1;
-      }
-      std::string line = EncodePictureRow(lit.data(), paddedWidth);
-      if (line.size() > kLongestLine) {
-        error = "row " + std::to_string(y + row + 1) + " codes to " + std::to_string(line.size()) +
-                " bytes, more than the " + std::to_string(kLongestLine) +
-                " a map line may take; give a smaller --max-width";
-        return false;
-      }
-      if (std::fwrite(line.data(), 1, line.size(), out) != line.size()) {
-        error = std::string("write failed: ") + std::strerror(errno);
-        return false;
-      }
+  for (int y = 0, k = 0; y < height; y += stripRows, ++k) {
+    Strip& strip = strips[k % 2];
+    if (!reading.get()) {
+      error = strip.readError;
+      return false;
     }
-    progress.At(y + rows);
+    if (y + stripRows < height) {
+      reading = std::async(std::launch::async, read, y + stripRows, std::ref(strips[(k + 1) % 2]));
+    }
+    // The coder may still be at the strip before, which holds the other buffers.
+    strip.dithered.resize(std::size_t(rowsAt(y)) * std::size_t(width));
+    diffusion.DitherRows(strip.lightness.data(), strip.dithered.data(), rowsAt(y));
+    if (coding.valid() && !coding.get()) {
+      error = codeError;
+      return false;
+    }
+    coding = std::async(std::launch::async, code, y, std::cref(strip));
+    progress.At(y + rowsAt(y));
+  }
+  if (coding.valid() && !coding.get()) {
+    error = codeError;
+    return false;
   }
   progress.Done();
   return true;
@@ -143,6 +197,7 @@ int RunMkmap(const char* name, int argc, char** argv) {
   formats::PictureRequest request;
   request.bounds = options.bounds;
   request.maxWidth = options.maxWidth;
+  if (!options.keepPixels) request.screenPixelHeight = kScreenPixelHeight;
   formats::GeoreferencedPicture picture;
   if (!picture.Open(options.input, request, error)) {
     Fail(options.input + ": " + error);
@@ -156,25 +211,39 @@ int RunMkmap(const char* name, int argc, char** argv) {
     Fail(map.error());
     return 1;
   }
-  if (!WritePicture(picture, options, map.stream(), error)) {
-    Fail(options.input + ": " + error);
+  // The calibration goes beside a map file; a device or pipe has no beside.
+  std::string calibrationPath = CalibrationPathOf(options.output);
+  bool calibrated = picture.georeferenced() && !map.writesDirectly();
+  host::OutputFile calibration;
+  if (calibrated && !calibration.Open(calibrationPath)) {
+    Fail(calibration.error() + "; " + options.output + " left as it was");
     return 1;  // the temporary copy goes with `map`
   }
-  if (!map.Commit()) {
-    Fail(map.error());
-    return 1;
+  if (!WritePicture(picture, options, map.stream(), error)) {
+    Fail(options.input + ": " + error);
+    return 1;  // the temporary copies go with `map` and `calibration`
   }
-
-  std::string calibrationPath = CalibrationPathOf(options.output);
-  if (!picture.georeferenced()) {
-    std::fprintf(stderr, "terrix-tool mkmap: %s has no place on the earth: calibrate %s in menu 3A%s\n",
-                 options.input.c_str(), options.output.c_str(),
-                 ::access(calibrationPath.c_str(), F_OK) == 0 ? " (the calibration file beside it is older)" : "");
+  if (!calibrated) {
+    if (!map.Commit()) {
+      Fail(map.error());
+      return 1;
+    }
+    if (picture.georeferenced()) {
+      std::fprintf(stderr, "terrix-tool mkmap: %s is not a regular file: no calibration file written beside it\n",
+                   options.output.c_str());
+    } else {
+      std::fprintf(stderr, "terrix-tool mkmap: %s has no place on the earth: calibrate %s in menu 3A%s\n",
+                   options.input.c_str(), options.output.c_str(),
+                   ::access(calibrationPath.c_str(), F_OK) == 0 ? " (the calibration file beside it is older)" : "");
+    }
     return 0;
   }
   CalibrationValues values = CalibrationOf(picture.bounds(), picture.width(), picture.height(), options.title);
-  if (!host::WriteOutputFile(calibrationPath, CalibrationFileText(values), error)) {
-    Fail(error);
+  std::string text = CalibrationFileText(values);
+  std::fwrite(text.data(), 1, text.size(), calibration.stream());
+  if (!host::CommitTogether(map, calibration)) {
+    Fail((map.error().empty() ? calibration.error() : map.error()) + "; neither " + options.output + " nor " +
+         calibrationPath + " replaced");
     return 1;
   }
   return 0;

@@ -1,9 +1,7 @@
 #include "mkmap_options.h"
 
-#include <cerrno>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -11,12 +9,16 @@ namespace {
 // The widest map line: 4095 bytes keep W and every pixel column within 16 bits.
 constexpr int kWidestPicture = 4095 * 8;  // pixels
 
+// A decimal number, as a user types degrees and pixels: an optional sign,
+// digits with an optional point, an optional exponent. Hexadecimal ("0x10"),
+// blanks, "inf" and "nan" are no numbers here.
 bool ParseNumber(const std::string& text, double& value) {
-  if (text.empty()) return false;
-  errno = 0;
-  char* end = nullptr;
-  value = std::strtod(text.c_str(), &end);
-  return errno == 0 && end == text.c_str() + text.size() && std::isfinite(value);
+  const char* first = text.data();
+  const char* last = first + text.size();
+  if (first != last && *first == '+') ++first;
+  if (first == last || *first == '+') return false;
+  std::from_chars_result parsed = std::from_chars(first, last, value, std::chars_format::general);
+  return parsed.ec == std::errc() && parsed.ptr == last && std::isfinite(value);
 }
 
 bool ParseBounds(const std::string& text, formats::LatLonBounds& bounds, std::string& error) {
@@ -26,7 +28,7 @@ bool ParseBounds(const std::string& text, formats::LatLonBounds& bounds, std::st
     std::size_t comma = text.find(',', at);
     double value = 0;
     if (!ParseNumber(text.substr(at, comma == std::string::npos ? std::string::npos : comma - at), value)) {
-      error = "--bounds takes four numbers WEST,SOUTH,EAST,NORTH in degrees";
+      error = "--bounds takes four decimal numbers WEST,SOUTH,EAST,NORTH in degrees";
       return false;
     }
     numbers.push_back(value);
@@ -34,13 +36,19 @@ bool ParseBounds(const std::string& text, formats::LatLonBounds& bounds, std::st
     at = comma + 1;
   }
   if (numbers.size() != 4) {
-    error = "--bounds takes four numbers WEST,SOUTH,EAST,NORTH in degrees";
+    error = "--bounds takes four decimal numbers WEST,SOUTH,EAST,NORTH in degrees";
     return false;
   }
   bounds = formats::LatLonBounds{numbers[0], numbers[1], numbers[2], numbers[3]};
+  // A map across the 180 degree meridian has its west edge east of its east
+  // edge (170 to -170): it ends 360 degrees further on, so that longitudes
+  // grow across the picture as they do on any other map.
+  bool acrossTheMeridian = bounds.west > bounds.east && bounds.west <= 180 && bounds.east >= -180;
+  if (acrossTheMeridian) bounds.east += 360;
   if (!(bounds.west < bounds.east) || !(bounds.south < bounds.north) || bounds.south < -90 || bounds.north > 90 ||
-      bounds.west < -360 || bounds.east > 360) {
-    error = "--bounds needs WEST < EAST and SOUTH < NORTH, latitudes within -90 to 90";
+      bounds.west < -360 || (!acrossTheMeridian && bounds.east > 360) || bounds.east - bounds.west > 360) {
+    error = "--bounds needs SOUTH < NORTH within -90 to 90, and WEST < EAST, or WEST > EAST within -180 to 180 "
+            "for a map across the 180 degree meridian";
     return false;
   }
   return true;
@@ -63,6 +71,8 @@ bool ParseMkmapOptions(int argc, char** argv, MkmapOptions& options, std::string
     std::string text;
     if (word == "--invert") {
       options.invert = true;
+    } else if (word == "--keep-pixels") {
+      options.keepPixels = true;
     } else if (word == "--bounds") {
       formats::LatLonBounds bounds;
       if (!value(text) || !ParseBounds(text, bounds, error)) return false;

@@ -10,6 +10,9 @@ struct MkmapOptions {
   std::string output;
   std::optional<formats::LatLonBounds> bounds;
   bool invert = false;
+  // The picture's pixels as they are, instead of rows resampled for the
+  // screen's tall pixels.
+  bool keepPixels = false;
   int maxWidth = 16384;  // pixels
   std::string title;
 };

@@ -97,7 +97,9 @@ void PrepareBackground() {
 
 void ShowFix(float latitude, float longitude, const std::string& courseText) {
   if (IsCompassView()) ShowPlaceDistance(latitude, longitude);
-  float dx = (longitude - shared.refLon) * shared.pixelsPerDegreeLon;
+  // A calibrated map may lie across the 180 degree meridian.
+  float east = shared.displayMode == kMapView ? DegreesEastOfReference(longitude) : longitude - shared.refLon;
+  float dx = east * shared.pixelsPerDegreeLon;
   float dy = (shared.refLat - latitude) * shared.pixelsPerDegreeLat;
   // Held to the picture's size, so that a position far off the map puts the
   // pointer at its edge.

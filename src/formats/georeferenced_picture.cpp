@@ -9,9 +9,13 @@
 #include <cpl_vsi.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cmath>
+#include <cstdio>
+#include <limits>
 #include <mutex>
+#include <type_traits>
 
 namespace formats {
 
@@ -88,16 +92,96 @@ bool LooksLikeDegrees(const double transform[6], int width, int height) {
   return inside(west, 360) && inside(east, 360) && inside(north, 90) && inside(south, 90);
 }
 
+constexpr double kLargestSingle = std::numeric_limits<float>::max();
+
+// "12.5", "1e+300": a number of the user's georeferencing in a message.
+std::string Shown(double value) {
+  if (std::isnan(value)) return "NaN";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.10g", value);
+  return text;
+}
+
+// A geotransform that cannot place a pixel: numbers that are not finite
+// (from a damaged file or world file), or pixels with no area. "" when sound.
+std::string FaultOfGeoTransform(const double transform[6]) {
+  for (int i = 0; i < 6; ++i) {
+    if (!std::isfinite(transform[i])) {
+      return "is georeferenced with a pixel size or origin that is not a finite number (" + Shown(transform[i]) +
+             "); give --bounds";
+    }
+  }
+  if (transform[1] * transform[5] - transform[2] * transform[4] == 0) {
+    return "is georeferenced with pixels of zero size; give --bounds";
+  }
+  return "";
+}
+
+// Edges read from a file that no map can have: beyond the poles, a west edge
+// beyond 180 degrees, more than once round the earth. "" when sound.
+std::string FaultOfEdges(const LatLonBounds& edges) {
+  constexpr double kSlack = 1e-9;  // degrees: what the arithmetic of the edges may add
+  bool inside = std::isfinite(edges.west) && std::isfinite(edges.east) && std::isfinite(edges.south) &&
+                std::isfinite(edges.north) && edges.west >= -180 - kSlack && edges.west <= 180 + kSlack &&
+                edges.east - edges.west <= 360 + kSlack && edges.south >= -90 - kSlack && edges.north <= 90 + kSlack;
+  if (inside) return "";
+  return "is georeferenced outside the earth's -180 to 180 degrees of longitude and -90 to 90 of latitude (west " +
+         Shown(edges.west) + ", south " + Shown(edges.south) + ", east " + Shown(edges.east) + ", north " +
+         Shown(edges.north) + "); give --bounds";
+}
+
+// The calibration holds pixels a degree in single precision: edges so close
+// together that they round to no extent at all, or give more pixels a degree
+// than it holds, give no scale a map can use. "" when sound.
+std::string FaultOfScale(const LatLonBounds& edges, int width, int height) {
+  double across = edges.east - edges.west;
+  double down = edges.north - edges.south;
+  if (across > 0 && down > 0 && width / across <= kLargestSingle && height / down <= kLargestSingle) return "";
+  return "is georeferenced with pixels too small to measure (" + Shown(across) + " by " + Shown(down) +
+         " degrees in all); give --bounds";
+}
+
+constexpr double kDegree = 3.14159265358979323846 / 180.0;  // radians
+
+// The size a picture of width by height pixels takes to fit the request: no
+// wider than maxWidth, no taller than maxHeight, and shaped for the screen's
+// pixels when the request says how tall those are.
+void SizeForRequest(int width, int height, const std::optional<LatLonBounds>& edges, const PictureRequest& request,
+                    int& newWidth, int& newHeight) {
+  // Rows a column of the result takes.
+  double rowsPerColumn = double(height) / width;
+  if (request.screenPixelHeight) {
+    if (edges) {
+      double middle = (edges->north + edges->south) / 2;
+      double degreesPerColumn = (edges->east - edges->west) / width;
+      double degreesPerRow = *request.screenPixelHeight * std::cos(middle * kDegree) * degreesPerColumn;
+      rowsPerColumn = (edges->north - edges->south) / degreesPerRow / width;
+    } else {
+      rowsPerColumn /= *request.screenPixelHeight;
+    }
+  }
+  double widest = std::min({double(width), double(request.maxWidth), request.maxHeight / rowsPerColumn});
+  newWidth = std::max(1, int(std::floor(widest)));
+  double rows = rowsPerColumn * newWidth;
+  // A picture within a row of its shape already has it: resampling it would
+  // only blur every row into its neighbours.
+  if (newWidth == width && std::fabs(rows - height) < 1.0) {
+    newHeight = height;
+    return;
+  }
+  newHeight = int(std::clamp(std::nearbyint(rows), 1.0, double(request.maxHeight)));
+}
+
 std::string SpatialReferenceName(OGRSpatialReferenceH reference) {
   const char* name = reference != nullptr ? OSRGetName(reference) : nullptr;
   return name != nullptr ? name : "its own projection";
 }
 
-float ScaleOfAlpha(GDALDataType type) {
+double ScaleOfAlpha(GDALDataType type) {
   switch (type) {
-    case GDT_Byte: return 255.0f;
-    case GDT_UInt16: return 65535.0f;
-    default: return 1.0f;
+    case GDT_Byte: return 255.0;
+    case GDT_UInt16: return 65535.0;
+    default: return 1.0;
   }
 }
 
@@ -114,11 +198,33 @@ struct GeoreferencedPicture::Datasets {
 
   std::vector<int> colourBands;  // one (grey) or three (red, green, blue)
   int alphaBand = 0;             // 0: none
-  float alphaScale = 255.0f;
+  double alphaScale = 255.0;
   double low = 0.0;              // the colour bands' values for black and white
   double high = 255.0;
   bool hasNoData = false;
   double noData = 0.0;
+  bool noDataInSingle = false;  // a Float32 band: its values match the no-data value as floats
+
+  // Bands of bytes, the usual picture: each value's share of the lightness
+  // (NaN for no data) looked up instead of computed for every pixel.
+  bool bytes = false;
+  std::vector<std::array<double, 256>> shares;  // per colour band
+  std::array<double, 256> opacities{};
+  std::array<float, 256> lightnessOfGrey{};  // a grey byte band alone: its final lightness
+
+  bool IsNoData(double value) const {
+    return std::isnan(value) || (noDataInSingle ? float(value) == float(noData) : value == noData);
+  }
+  // What value of colour band i adds to the lightness. No data poisons the
+  // sum: NaN stays NaN through everything after.
+  double ShareOf(std::size_t i, double value) const {
+    static constexpr double kLuma[3] = {0.299, 0.587, 0.114};  // of red, green and blue
+    double weight = colourBands.size() == 3 ? kLuma[i] : 1.0;
+    if (i == 0 && hasNoData && IsNoData(value)) value = NAN;
+    return weight * ((value - low) / (high - low));
+  }
+  double OpacityOf(double value) const { return std::clamp(value / alphaScale, 0.0, 1.0); }
+  static float Lightness(double sum) { return std::isnan(sum) ? NAN : float(std::clamp(sum, 0.0, 1.0)); }
 };
 
 GeoreferencedPicture::GeoreferencedPicture() : datasets_(new Datasets) {}
@@ -166,6 +272,10 @@ bool GeoreferencedPicture::Open(const std::string& path, const PictureRequest& r
     double transform[6];
     bool hasTransform = HasGeoTransform(chain.back(), transform);
     bool hasControlPoints = GDALGetGCPCount(chain.back()) > 0;
+    if (hasTransform) {
+      error = FaultOfGeoTransform(transform);
+      if (!error.empty()) return false;
+    }
     if (hasTransform || hasControlPoints) {
       OGRSpatialReferenceH reference =
           hasTransform ? GDALGetSpatialRef(chain.back()) : GDALGetGCPSpatialRef(chain.back());
@@ -198,27 +308,6 @@ bool GeoreferencedPicture::Open(const std::string& path, const PictureRequest& r
 
   int width = GDALGetRasterXSize(chain.back());
   int height = GDALGetRasterYSize(chain.back());
-  double scale = std::min({1.0, double(request.maxWidth) / width, double(request.maxHeight) / height});
-  if (scale < 1.0) {
-    int scaledWidth = std::max(1, int(std::floor(width * scale)));
-    int scaledHeight = std::max(1, std::min(request.maxHeight, int(std::lround(double(height) * scaledWidth / width))));
-    GDALDatasetH scaled = TranslateToVirtual(
-        chain.back(), Arguments{"-of", "VRT", "-outsize", std::to_string(scaledWidth), std::to_string(scaledHeight),
-                                "-r", "average"});
-    if (scaled == nullptr) {
-      error = "cannot be scaled down (" + LastGdalError("GDAL refused") + ")";
-      return false;
-    }
-    chain.push_back(scaled);
-    std::string scaling = "scaled from " + std::to_string(width) + "x" + std::to_string(height) + " to " +
-                          std::to_string(scaledWidth) + "x" + std::to_string(scaledHeight) + " pixels";
-    changes_ = changes_.empty() ? scaling : changes_ + ", " + scaling;
-    width = scaledWidth;
-    height = scaledHeight;
-  }
-  width_ = width;
-  height_ = height;
-
   if (request.bounds) {
     bounds_ = *request.bounds;
   } else {
@@ -226,10 +315,14 @@ bool GeoreferencedPicture::Open(const std::string& path, const PictureRequest& r
     if (HasGeoTransform(chain.back(), transform)) {
       bounds_ = LatLonBounds{transform[0], transform[3] + height * transform[5], transform[0] + width * transform[1],
                              transform[3]};
+      error = FaultOfEdges(*bounds_);
+      if (error.empty()) error = FaultOfScale(*bounds_, width, height);
+      if (!error.empty()) return false;
     }
   }
 
-  // Which bands give the lightness.
+  // Which bands give the lightness, and their range, from the picture before
+  // any scaling: the scaling must know whether it can average the values.
   GDALDatasetH top = chain.back();
   int bandCount = GDALGetRasterCount(top);
   std::vector<int> colour;
@@ -252,6 +345,7 @@ bool GeoreferencedPicture::Open(const std::string& path, const PictureRequest& r
   double noData = GDALGetRasterNoDataValue(greyOrRed, &hasNoData);
   datasets_->hasNoData = hasNoData != 0;
   datasets_->noData = noData;
+  datasets_->noDataInSingle = GDALGetRasterDataType(greyOrRed) == GDT_Float32;
   if (GDALGetRasterDataType(greyOrRed) != GDT_Byte) {
     // Elevations, reflectances and the like: their range is what there is.
     double low = HUGE_VAL;
@@ -268,6 +362,52 @@ bool GeoreferencedPicture::Open(const std::string& path, const PictureRequest& r
     datasets_->low = low;
     datasets_->high = high > low ? high : low + 1.0;
   }
+  Datasets& d = *datasets_;
+  d.bytes = true;
+  for (int band : colour) d.bytes = d.bytes && GDALGetRasterDataType(GDALGetRasterBand(top, band)) == GDT_Byte;
+  if (d.alphaBand != 0) d.bytes = d.bytes && GDALGetRasterDataType(GDALGetRasterBand(top, d.alphaBand)) == GDT_Byte;
+  if (d.bytes) {
+    d.shares.resize(colour.size());
+    for (std::size_t i = 0; i < colour.size(); ++i) {
+      for (int value = 0; value < 256; ++value) d.shares[i][std::size_t(value)] = d.ShareOf(i, value);
+    }
+    for (int value = 0; value < 256; ++value) {
+      d.opacities[std::size_t(value)] = d.OpacityOf(value);
+      d.lightnessOfGrey[std::size_t(value)] = d.Lightness(d.shares[0][std::size_t(value)]);
+    }
+  }
+
+  int newWidth = width;
+  int newHeight = height;
+  SizeForRequest(width, height, bounds_, request, newWidth, newHeight);
+  if (newWidth != width || newHeight != height) {
+    // GDAL's averaging overflows on values beyond the single range (it gives
+    // infinities); the nearest pixel keeps them.
+    bool averaged = datasets_->low >= -kLargestSingle && datasets_->high <= kLargestSingle;
+    GDALDatasetH scaled = TranslateToVirtual(
+        chain.back(), Arguments{"-of", "VRT", "-outsize", std::to_string(newWidth), std::to_string(newHeight),
+                                "-r", averaged ? "average" : "nearest"});
+    if (scaled == nullptr) {
+      error = "cannot be scaled (" + LastGdalError("GDAL refused") + ")";
+      return false;
+    }
+    chain.push_back(scaled);
+    std::string scaling = (request.screenPixelHeight ? "resampled from " : "scaled from ") + std::to_string(width) +
+                          "x" + std::to_string(height) + " to " + std::to_string(newWidth) + "x" +
+                          std::to_string(newHeight) + " pixels";
+    if (request.screenPixelHeight) {
+      scaling += " to keep its shape on a screen whose pixels are " + Shown(*request.screenPixelHeight) +
+                 " times as tall as wide";
+    }
+    changes_ = changes_.empty() ? scaling : changes_ + ", " + scaling;
+  }
+  width_ = newWidth;
+  height_ = newHeight;
+  if (bounds_) {
+    error = FaultOfScale(*bounds_, width_, height_);
+    if (!error.empty()) return false;
+  }
+
   return true;
 }
 
@@ -278,38 +418,55 @@ bool GeoreferencedPicture::ReadLightness(int y, int count, std::vector<float>& l
     return false;
   }
   std::size_t size = std::size_t(width_) * std::size_t(count);
-  auto readBand = [&](int band, std::vector<float>& values) {
+  const Datasets& d = *datasets_;
+  // Bytes as they are, looked up; other values in double: a Float64 raster
+  // may hold values beyond the single range, and its no-data value may differ
+  // from its neighbours only there.
+  auto readBand = [&](int band, auto& values) {
+    using Value = typename std::decay_t<decltype(values)>::value_type;
     values.resize(size);
     CPLErr result = GDALRasterIO(GDALGetRasterBand(top, band), GF_Read, 0, y, width_, count, values.data(), width_,
-                                 count, GDT_Float32, 0, 0);
+                                 count, std::is_same_v<Value, double> ? GDT_Float64 : GDT_Byte, 0, 0);
     if (result != CE_None) error = "cannot read rows " + std::to_string(y + 1) + " on (" + LastGdalError("") + ")";
     return result == CE_None;
   };
-  const Datasets& d = *datasets_;
-  std::vector<float> band;
-  lightness.assign(size, 0.0f);
-  std::vector<bool> missing(size, false);
-  const float weights[3] = {0.299f, 0.587f, 0.114f};  // luma of red, green and blue
+  std::vector<double> values;
+  std::vector<std::uint8_t> bytes;
+  lightness.resize(size);
+  if (d.bytes && d.colourBands.size() == 1 && d.alphaBand == 0) {
+    // Grey bytes, most pictures: each value's lightness is known beforehand.
+    if (!readBand(d.colourBands[0], bytes)) return false;
+    for (std::size_t at = 0; at < size; ++at) lightness[at] = d.lightnessOfGrey[bytes[at]];
+    return true;
+  }
+  std::vector<double> sum(size, 0.0);
   for (std::size_t i = 0; i < d.colourBands.size(); ++i) {
-    if (!readBand(d.colourBands[i], band)) return false;
-    float weight = d.colourBands.size() == 3 ? weights[i] : 1.0f;
-    for (std::size_t at = 0; at < size; ++at) {
-      if (i == 0 && d.hasNoData && band[at] == float(d.noData)) missing[at] = true;
-      lightness[at] += weight * float((band[at] - d.low) / (d.high - d.low));
+    if (d.bytes) {
+      if (!readBand(d.colourBands[i], bytes)) return false;
+      const std::array<double, 256>& share = d.shares[i];
+      for (std::size_t at = 0; at < size; ++at) sum[at] += share[bytes[at]];
+    } else {
+      if (!readBand(d.colourBands[i], values)) return false;
+      for (std::size_t at = 0; at < size; ++at) sum[at] += d.ShareOf(i, values[at]);
     }
   }
-  // Transparent parts, no-data and what a warp adds around the picture show
-  // as paper.
+  // Transparent parts and what a warp adds around the picture show as paper.
   if (d.alphaBand != 0) {
-    if (!readBand(d.alphaBand, band)) return false;
-    for (std::size_t at = 0; at < size; ++at) {
-      float opacity = std::clamp(band[at] / d.alphaScale, 0.0f, 1.0f);
-      lightness[at] = lightness[at] * opacity + (1.0f - opacity);
+    if (d.bytes) {
+      if (!readBand(d.alphaBand, bytes)) return false;
+      for (std::size_t at = 0; at < size; ++at) {
+        double opacity = d.opacities[bytes[at]];
+        sum[at] = sum[at] * opacity + (1.0 - opacity);
+      }
+    } else {
+      if (!readBand(d.alphaBand, values)) return false;
+      for (std::size_t at = 0; at < size; ++at) {
+        double opacity = d.OpacityOf(values[at]);
+        sum[at] = sum[at] * opacity + (1.0 - opacity);
+      }
     }
   }
-  for (std::size_t at = 0; at < size; ++at) {
-    lightness[at] = missing[at] ? 1.0f : std::clamp(lightness[at], 0.0f, 1.0f);
-  }
+  for (std::size_t at = 0; at < size; ++at) lightness[at] = Datasets::Lightness(sum[at]);
   return true;
 }
 

@@ -6,7 +6,9 @@
 namespace formats {
 
 // The edges of a north-up picture in degrees (east and north positive): the
-// outer edges of its outermost pixels, not their centres.
+// outer edges of its outermost pixels, not their centres. West is always less
+// than east: a picture across the 180 degree meridian has its east edge beyond
+// 180.
 struct LatLonBounds {
   double west = 0.0;
   double south = 0.0;
@@ -18,9 +20,16 @@ struct PictureRequest {
   // The picture's edges as the user gives them; they take the place of any
   // georeferencing the file has.
   std::optional<LatLonBounds> bounds;
-  // The picture is scaled down, both axes alike, until it fits.
+  // The picture is scaled down until it fits.
   int maxWidth = 16384;   // pixels
   int maxHeight = 32767;  // pixel rows
+  // How many times as tall as wide a pixel of the screen is that the picture
+  // is meant for. Given, the rows are resampled so that the picture keeps its
+  // shape there: a degree of latitude as long as a degree of longitude at the
+  // picture's middle latitude times the cosine of that latitude, or, without
+  // georeferencing, the picture's own pixels taken as square. Not given, the
+  // picture's pixels are kept as they are (scaled alike on both axes).
+  std::optional<double> screenPixelHeight;  // pixel widths
 };
 
 // A raster picture read through GDAL as lightness, ready for dithering: any
@@ -49,7 +58,8 @@ class GeoreferencedPicture {
   const std::string& changes() const { return changes_; }
 
   // Rows y to y+count-1 as width()*count values from 0 (black) to 1 (white),
-  // row after row. False with the reason when GDAL fails.
+  // row after row; NaN where the picture has no data (its no-data value, or
+  // NaN itself). False with the reason when GDAL fails.
   bool ReadLightness(int y, int count, std::vector<float>& lightness, std::string& error);
 
  private:

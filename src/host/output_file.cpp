@@ -1,6 +1,7 @@
 #include "host/output_file.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,6 +34,7 @@ bool OutputFile::Open(const std::string& path) {
   Discard();
   path_ = path;
   targetPath_ = path;
+  directly_ = false;
   error_.clear();
   struct stat target{};
   const bool exists = ::stat(path.c_str(), &target) == 0;  // through any links
@@ -48,7 +50,13 @@ bool OutputFile::Open(const std::string& path) {
       ::close(fd);
       return false;
     }
+    directly_ = true;
     return true;
+  }
+  // Renaming over a folder fails: better to say so before anything is written.
+  if (exists && S_ISDIR(target.st_mode)) {
+    Fail("a folder, not replaced", 0);
+    return false;
   }
   struct stat link{};
   if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
@@ -91,7 +99,9 @@ bool OutputFile::Open(const std::string& path) {
   return true;
 }
 
-bool OutputFile::Commit() {
+bool OutputFile::Commit() { return Finish() && PutInPlace(); }
+
+bool OutputFile::Finish() {
   if (stream_ == nullptr) {
     if (error_.empty()) error_ = path_ + ": not open";
     return false;
@@ -123,7 +133,11 @@ bool OutputFile::Commit() {
     Discard();
     return false;
   }
-  if (temporaryPath_.empty()) return true;  // a device, written directly
+  return true;
+}
+
+bool OutputFile::PutInPlace() {
+  if (temporaryPath_.empty()) return error_.empty();  // a device, written directly
   if (::rename(temporaryPath_.c_str(), targetPath_.c_str()) != 0) {
     Fail("cannot put the file in place", errno);
     Discard();
@@ -131,6 +145,38 @@ bool OutputFile::Commit() {
   }
   temporaryPath_.clear();
   return true;
+}
+
+bool CommitTogether(OutputFile& first, OutputFile& second) {
+  if (!first.Finish() || !second.Finish()) return false;
+  if (first.temporaryPath_.empty()) return second.PutInPlace();  // a device: nothing to take back
+  // Exchanging the names keeps what stood under the first's name, under the
+  // temporary name, until the second is in place.
+  struct stat old{};
+  bool replaces = ::lstat(first.targetPath_.c_str(), &old) == 0;
+  bool exchanged = replaces && ::renameat2(AT_FDCWD, first.temporaryPath_.c_str(), AT_FDCWD,
+                                           first.targetPath_.c_str(), RENAME_EXCHANGE) == 0;
+  if (!exchanged) {
+    // A new name, or a file system that cannot exchange: a plain rename, which
+    // a failure of the second can take back only where nothing stood before.
+    if (!first.PutInPlace()) return false;
+  }
+  if (second.PutInPlace()) {
+    first.Discard();  // when exchanged: the file that stood there before
+    return true;
+  }
+  if (exchanged) {
+    // Should the way back fail too, both copies stay where they are.
+    if (::renameat2(AT_FDCWD, first.temporaryPath_.c_str(), AT_FDCWD, first.targetPath_.c_str(),
+                    RENAME_EXCHANGE) == 0) {
+      first.Discard();
+    } else {
+      first.temporaryPath_.clear();
+    }
+  } else if (!replaces) {
+    ::unlink(first.targetPath_.c_str());
+  }
+  return false;
 }
 
 bool WriteOutputFile(const std::string& path, const std::string& bytes, std::string& error) {

@@ -31,19 +31,35 @@ class OutputFile {
   // telling why, when any write failed (a full disk) or the rename did; the
   // temporary copy is then removed and the final name left as it was.
   bool Commit();
+  // Whether Open found a device, pipe or socket, written directly.
+  bool writesDirectly() const { return directly_; }
   // What went wrong, as one line for the user: "PATH: reason".
   const std::string& error() const { return error_; }
 
  private:
+  friend bool CommitTogether(OutputFile& first, OutputFile& second);
+
   void Fail(const std::string& what, int errorNumber);
   void Discard();
+  // Commit's two halves: every byte on the disk and the file closed; then
+  // the rename.
+  bool Finish();
+  bool PutInPlace();
 
   std::string path_;           // as the caller named it, for messages
   std::string targetPath_;     // where the file goes: path_ with its links followed
   std::string temporaryPath_;  // empty when writing a device directly
   std::FILE* stream_ = nullptr;
+  bool directly_ = false;
   std::string error_;
 };
+
+// Commits two output files that belong together (a map and its calibration)
+// so that both take their places or neither does: both are written out
+// first, and when the second cannot take its place, what stood under the
+// first's name before is put back. False, with the error() of the file that
+// failed; neither final name then holds anything new.
+bool CommitTogether(OutputFile& first, OutputFile& second);
 
 // Writes bytes as one whole output file, as OutputFile does. False with a
 // one-line message in error when it could not.

@@ -54,9 +54,16 @@ void CentreMapWindow(int x, int y) {
   ClampMapWindow();
 }
 
+float DegreesEastOfReference(float longitude) {
+  float east = longitude - shared.refLon;
+  if (east > 180.0f) return east - 360.0f;
+  if (east < -180.0f) return east + 360.0f;
+  return east;
+}
+
 MapPoint MapPointFromLatLon(float latitude, float longitude) {
   // Single precision throughout, as the calibration values are held.
-  const float dx = (longitude - shared.refLon) * shared.pixelsPerDegreeLon;
+  const float dx = DegreesEastOfReference(longitude) * shared.pixelsPerDegreeLon;
   const float dy = (shared.refLat - latitude) * shared.pixelsPerDegreeLat;
   MapPoint point;
   point.x = shared.refX + pc::RoundToInt16(dx);

@@ -31,6 +31,12 @@ struct MapPoint {
   int y = 0;
 };
 
+// How many degrees a longitude lies east of the calibration's refLon (west
+// negative), taken the shorter way round the earth: a map across the 180
+// degree meridian has positions on both sides of it (179 and -179 lie 2
+// degrees apart). A difference of exactly 180 stays as it is.
+float DegreesEastOfReference(float longitude);
+
 // The map pixel of a position (degrees, north and east positive) from the
 // calibration values refX, refY, refLon, refLat, pixelsPerDegreeLon/Lat, each
 // offset taken to the nearest integer with halves to the even neighbour.

@@ -23,26 +23,45 @@ bool SizesMatch(const std::vector<std::uint8_t>& pixels, int width, int height) 
 }  // namespace
 
 std::string EncodePictureRow(const std::uint8_t* pixels, int width) {
-  int nibbleCount = 2 * RowBytes(width);
-  std::vector<int> nibbles(std::size_t(nibbleCount), 0);
-  for (int i = 0; i < nibbleCount; ++i) {
-    int value = 0;
-    for (int bit = 0; bit < 4; ++bit) {
-      int x = 4 * i + bit;
-      if (x < width && pixels[x] != 0) value |= 8 >> bit;
-    }
-    nibbles[std::size_t(i)] = value;
-  }
   std::string line;
-  for (int i = 0; i < nibbleCount;) {
-    int run = 1;
-    while (i + run < nibbleCount && run < kLongestRun && nibbles[std::size_t(i + run)] == nibbles[std::size_t(i)]) {
-      ++run;
+  EncodePictureRow(pixels, width, line);
+  return line;
+}
+
+void EncodePictureRow(const std::uint8_t* pixels, int width, std::string& line) {
+  const int nibbleCount = 2 * RowBytes(width);
+  const int wholeNibbles = width / 4;
+  // Nibble i of the row: four pixels, the leftmost in the top bit; pixels
+  // past the width are dark.
+  auto nibble = [&](int i) {
+    const std::uint8_t* four = pixels + 4 * i;
+    if (i < wholeNibbles) {
+      return (four[0] != 0 ? 8 : 0) | (four[1] != 0 ? 4 : 0) | (four[2] != 0 ? 2 : 0) | (four[3] != 0 ? 1 : 0);
     }
-    line += char((run + 1) * 16 + nibbles[std::size_t(i)]);
-    i += run;
+    int value = 0;
+    for (int bit = 0; bit < 4 && 4 * i + bit < width; ++bit) {
+      if (four[bit] != 0) value |= 8 >> bit;
+    }
+    return value;
+  };
+  // At most one run character a nibble, and the line end.
+  line.resize(std::size_t(nibbleCount) + 2);
+  char* out = line.data();
+  int value = nibbleCount > 0 ? nibble(0) : 0;
+  int run = 0;
+  for (int i = 0; i < nibbleCount; ++i) {
+    int next = i == 0 ? value : nibble(i);
+    if (run > 0 && (next != value || run == kLongestRun)) {
+      *out++ = char((run + 1) * 16 + value);
+      run = 0;
+    }
+    value = next;
+    ++run;
   }
-  return line + kLineEnd;
+  if (run > 0) *out++ = char((run + 1) * 16 + value);
+  *out++ = kLineEnd[0];
+  *out++ = kLineEnd[1];
+  line.resize(std::size_t(out - line.data()));
 }
 
 std::string PictureHeader(int height, int rowBytes) {

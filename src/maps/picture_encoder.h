@@ -25,6 +25,9 @@ std::string EncodeLogo(const std::vector<std::uint8_t>& pixels, int width, int h
 // dark and anything else lit); a width that is not a multiple of 8 is padded
 // with dark pixels. Runs are as long as the format allows (up to 14 nibbles).
 std::string EncodePictureRow(const std::uint8_t* pixels, int width);
+// The same line into `line`, which it replaces: a converter coding many rows
+// keeps one buffer for them all.
+void EncodePictureRow(const std::uint8_t* pixels, int width, std::string& line);
 
 // The two header lines of a picture of `height` rows of `rowBytes` bytes.
 std::string PictureHeader(int height, int rowBytes);

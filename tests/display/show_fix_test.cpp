@@ -126,6 +126,24 @@ TEST_F(ShowFixTest, DrivingOffTheRightEdgeRecentresTheMapWindow) {
   EXPECT_EQ(shared.cursorStepX, 1600);
 }
 
+// A map across the 180 degree meridian, its reference point just west of it:
+// a position just east of the meridian (a longitude near -180) lies a few
+// pixels right of the reference, not 360 degrees to the west.
+TEST_F(ShowFixTest, AMapAcrossThe180DegreeMeridianPlacesBothSides) {
+  UseTestMap();
+  shared.refLon = 179.875f;
+  PrepareGpsDisplay();
+  struct Case {
+    float longitude;
+    int x;
+  } cases[] = {{179.875f, kRefX}, {-179.875f, kRefX + 256}, {179.75f, kRefX - 128}, {-179.99f, kRefX + 138}};
+  for (const Case& c : cases) {
+    ShowFix(kRefLat, c.longitude, kNoCourse);
+    EXPECT_EQ(shared.cursorX, c.x) << c.longitude;
+    EXPECT_EQ(shared.cursorY, kRefY) << c.longitude;
+  }
+}
+
 TEST_F(ShowFixTest, BeyondTheRightEdgeOfAVeryWideMapThePointerStaysAtTheEdge) {
   // 32000 pixels across: reference point plus the largest offset passes what
   // a 16-bit pixel count holds.

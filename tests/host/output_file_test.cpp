@@ -43,6 +43,48 @@ TEST(OutputFileTest, AnAbandonedWriteLeavesTheOldFileAndNoTemporaryCopy) {
   EXPECT_EQ(FilesIn(folder), 1u);
 }
 
+TEST(OutputFileTest, AFolderUnderTheNameIsRefusedBeforeAnythingIsWritten) {
+  TempFolder folder("output-file");
+  folder.MakeFolder("out.txt");
+  host::OutputFile file;
+  EXPECT_FALSE(file.Open(folder.Path("out.txt")));
+  EXPECT_NE(file.error().find("out.txt: a folder, not replaced"), std::string::npos) << file.error();
+  EXPECT_EQ(FilesIn(folder), 1u);
+}
+
+// Two files that belong together: both in place, or, when the second cannot
+// take its place (a folder made there meanwhile), the first as it was before,
+// whether something stood under its name or not.
+TEST(OutputFileTest, TwoFilesCommittedTogetherTakeTheirPlacesBothOrNeither) {
+  for (bool firstExisted : {true, false}) {
+    SCOPED_TRACE(firstExisted ? "first replaces a file" : "first is new");
+    TempFolder folder("output-file");
+    if (firstExisted) folder.WriteFile("map.cga", "old map");
+    host::OutputFile first, second;
+    ASSERT_TRUE(first.Open(folder.Path("map.cga")));
+    ASSERT_TRUE(second.Open(folder.Path("map.res")));
+    std::fputs("new map", first.stream());
+    std::fputs("new calibration", second.stream());
+    folder.MakeFolder("map.res");
+    EXPECT_FALSE(host::CommitTogether(first, second));
+    EXPECT_NE(second.error().find("map.res: cannot put the file in place"), std::string::npos) << second.error();
+    EXPECT_EQ(folder.Exists("map.cga"), firstExisted);
+    if (firstExisted) EXPECT_EQ(folder.ReadFile("map.cga"), "old map");
+    EXPECT_EQ(FilesIn(folder), firstExisted ? 2u : 1u) << "no temporary copy is left";
+
+    std::filesystem::remove(folder.Path("map.res"));
+    host::OutputFile again, beside;
+    ASSERT_TRUE(again.Open(folder.Path("map.cga")));
+    ASSERT_TRUE(beside.Open(folder.Path("map.res")));
+    std::fputs("new map", again.stream());
+    std::fputs("new calibration", beside.stream());
+    ASSERT_TRUE(host::CommitTogether(again, beside)) << again.error() << beside.error();
+    EXPECT_EQ(folder.ReadFile("map.cga"), "new map");
+    EXPECT_EQ(folder.ReadFile("map.res"), "new calibration");
+    EXPECT_EQ(FilesIn(folder), 2u);
+  }
+}
+
 TEST(OutputFileTest, AFolderThatIsNotThereIsReported) {
   std::string error;
   EXPECT_FALSE(host::WriteOutputFile("/nonexistent-folder/x.png", "x", error));

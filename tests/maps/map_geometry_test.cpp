@@ -18,6 +18,15 @@ class MapGeometryTest : public ::testing::Test {
     shared.mapColumn = std::int16_t(column);
     shared.mapLineOffset = std::int16_t(offset);
   }
+  // Reference pixel and position, the same scale on both axes (pixels a degree).
+  void Calibrate(int x, int y, float longitude, float latitude, float pixelsPerDegree) {
+    shared.refX = std::int16_t(x);
+    shared.refY = std::int16_t(y);
+    shared.refLon = longitude;
+    shared.refLat = latitude;
+    shared.pixelsPerDegreeLon = pixelsPerDegree;
+    shared.pixelsPerDegreeLat = pixelsPerDegree;
+  }
 };
 
 TEST_F(MapGeometryTest, WindowStaysInsideThePicture) {
@@ -81,12 +90,7 @@ TEST_F(MapGeometryTest, CentringPutsThePixelNearTheMiddle) {
 }
 
 TEST_F(MapGeometryTest, PositionsMapToTheNearestPixelWithHalvesToEven) {
-  shared.refX = 320;
-  shared.refY = 88;
-  shared.refLon = 10.0f;
-  shared.refLat = 50.0f;
-  shared.pixelsPerDegreeLon = 2.0f;
-  shared.pixelsPerDegreeLat = 2.0f;
+  Calibrate(320, 88, 10.0f, 50.0f, 2.0f);
   struct Case {
     float latitude, longitude;
     int x, y;
@@ -105,6 +109,21 @@ TEST_F(MapGeometryTest, PositionsMapToTheNearestPixelWithHalvesToEven) {
     EXPECT_EQ(point.x, c.x) << c.longitude;
     EXPECT_EQ(point.y, c.y) << c.latitude;
   }
+}
+
+// On a map across the 180 degree meridian the longitudes of its two sides
+// differ by almost 360 degrees; the offset from the reference goes the
+// shorter way round. Exactly 180 degrees stays as it is.
+TEST_F(MapGeometryTest, LongitudesGoTheShorterWayRoundToTheReference) {
+  Calibrate(400, 100, 179.5f, 0.0f, 10.0f);
+  struct Case {
+    float longitude;
+    int x;
+  } cases[] = {{-179.5f, 410}, {179.0f, 395}, {-170.0f, 505}, {-0.5f, 400 - 1800}, {170.0f, 305}};
+  for (const Case& c : cases) EXPECT_EQ(MapPointFromLatLon(0.0f, c.longitude).x, c.x) << c.longitude;
+  shared.refLon = -179.5f;
+  EXPECT_EQ(MapPointFromLatLon(0.0f, 179.5f).x, 390);
+  EXPECT_EQ(MapPointFromLatLon(0.0f, 0.5f).x, 400 + 1800);
 }
 
 TEST_F(MapGeometryTest, CursorKeepsTheWholePointerOnTheWindow) {

@@ -70,9 +70,11 @@ class MkmapGdalPeers : public ::testing::Test {
 
   // mkmap IN into MAP.CGA; the black part's outermost pixels, and the
   // calibration file.
-  void Convert(const std::string& input, CalibrationValues& calibration, int& left, int& top, int& right,
-               int& bottom) {
-    ASSERT_EQ(ExitCodeOf("'" TERRIX_TOOL_BINARY "' mkmap '" + Path(input) + "' '" + Path("MAP.CGA") + "' 2>/dev/null"), 0);
+  void Convert(const std::string& input, const std::string& options, CalibrationValues& calibration, int& left,
+               int& top, int& right, int& bottom) {
+    ASSERT_EQ(ExitCodeOf("'" TERRIX_TOOL_BINARY "' mkmap '" + Path(input) + "' '" + Path("MAP.CGA") + "' " + options +
+                         " 2>/dev/null"),
+              0);
     ASSERT_TRUE(ParseCalibrationText(folder.ReadFile("MAP.RES"), calibration));
     DarkPixels map = DecodeMap(folder.ReadFile("MAP.CGA"));
     left = map.width;
@@ -90,10 +92,10 @@ class MkmapGdalPeers : public ::testing::Test {
     ASSERT_GE(right, left) << "no dark pixel in the map";
   }
 
-  void ExpectCornersWithinAPixel(const std::string& input) {
+  void ExpectCornersWithinAPixel(const std::string& input, const std::string& options = "") {
     CalibrationValues calibration;
     int left = 0, top = 0, right = 0, bottom = 0;
-    Convert(input, calibration, left, top, right, bottom);
+    Convert(input, options, calibration, left, top, right, bottom);
     // A corner of the picture is the outer corner of its corner pixel.
     auto [westX, northY] = Place(calibration, 50.0, 10.0);
     auto [eastX, southY] = Place(calibration, 49.0, 12.0);
@@ -106,14 +108,23 @@ class MkmapGdalPeers : public ::testing::Test {
   testing_support::TempFolder folder{"mkmap-gdal"};
 };
 
+// Its 300 rows a degree kept, or shaped for the screen: at 49.5 degrees north
+// a degree of latitude takes 300 / (2.4 cos 49.5) = 192.5 rows, 192 in all.
 TEST_F(MkmapGdalPeers, AGeoTiffTiedToItsCornersByGdalTranslate) {
   REQUIRE_PEER("gdal_translate");
   MakeGeoTiff();
-  ExpectCornersWithinAPixel("black.tif");
-  CalibrationValues calibration;
-  ASSERT_TRUE(ParseCalibrationText(folder.ReadFile("MAP.RES"), calibration));
-  EXPECT_NEAR(calibration.pixelsPerDegreeLon, 300.0, 1e-3);
-  EXPECT_NEAR(calibration.pixelsPerDegreeLat, 300.0, 1e-3);
+  struct Case {
+    const char* options;
+    double pixelsPerDegreeLat;
+  } cases[] = {{"--keep-pixels", 300.0}, {"", 192.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    ExpectCornersWithinAPixel("black.tif", c.options);
+    CalibrationValues calibration;
+    ASSERT_TRUE(ParseCalibrationText(folder.ReadFile("MAP.RES"), calibration));
+    EXPECT_NEAR(calibration.pixelsPerDegreeLon, 300.0, 1e-3);
+    EXPECT_NEAR(calibration.pixelsPerDegreeLat, c.pixelsPerDegreeLat, 1e-3);
+  }
 }
 
 // UTM zone 32 north, and the web Mercator of online maps.
@@ -128,6 +139,7 @@ TEST_F(MkmapGdalPeers, TheSamePictureWarpedToOtherProjectionsByGdalwarp) {
                          Path("black.tif") + "' '" + Path("projected.tif") + "'"),
               0);
     ExpectCornersWithinAPixel("projected.tif");
+    ExpectCornersWithinAPixel("projected.tif", "--keep-pixels");
   }
 }
 

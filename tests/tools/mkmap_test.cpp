@@ -5,140 +5,19 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "calibration_in_state.h"
-#include "formats/error_diffusion.h"
-#include "maps/calibration_file.h"
 #include "maps/map_geometry.h"
-#include "maps/map_selection.h"
-#include "maps/maps_fixture.h"
-#include "maps/picture_loader.h"
-#include "raster_files.h"
-#include "shell/shared_state.h"
-#include "support/run_command.h"
+#include "mkmap_fixture.h"
 
 namespace {
 
+using tools_testing::Bitmap;
+using tools_testing::ExpectSameBitmap;
+using tools_testing::GreyPattern;
+using tools_testing::MkmapTest;
 using tools_testing::Raster;
-
-// Lit (1) or dark (0) map pixels, row after row.
-struct Bitmap {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> lit;
-  std::uint8_t at(int x, int y) const { return lit[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
-};
-
-// A picture whose lightness changes everywhere, in steps that a dithering
-// must follow: a gradient with noise.
-std::vector<std::uint8_t> GreyPattern(int width, int height, unsigned seed) {
-  std::mt19937 random(seed);
-  std::vector<std::uint8_t> grey(std::size_t(width) * std::size_t(height));
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      int value = (x * 255) / std::max(1, width - 1) + int(random() % 61) - 30;
-      grey[std::size_t(y) * std::size_t(width) + std::size_t(x)] = std::uint8_t(std::clamp(value, 0, 255));
-    }
-  }
-  return grey;
-}
-
-// What mkmap must make of a grey picture: the dithered pixels, padded with
-// paper to whole bytes and at least 640 pixels.
-Bitmap Dithered(const std::vector<std::uint8_t>& grey, int width, int height, bool invert) {
-  Bitmap map;
-  map.width = std::max(640, (width + 7) / 8 * 8);
-  map.height = height;
-  map.lit.assign(std::size_t(map.width) * std::size_t(height), invert ? 0 : 1);
-  formats::ErrorDiffusion diffusion(width);
-  std::vector<float> lightness(static_cast<std::size_t>(width));
-  std::vector<std::uint8_t> lit(static_cast<std::size_t>(width));
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) lightness[std::size_t(x)] = grey[std::size_t(y) * std::size_t(width) + std::size_t(x)] / 255.0f;
-    diffusion.DitherRow(lightness.data(), lit.data());
-    for (int x = 0; x < width; ++x) {
-      map.lit[std::size_t(y) * std::size_t(map.width) + std::size_t(x)] = std::uint8_t(lit[std::size_t(x)] ^ (invert ? 1 : 0));
-    }
-  }
-  return map;
-}
-
-class MkmapTest : public maps_testing::MapsTest {
- protected:
-  std::string Path(const std::string& name) const { return machine.temp.Path(name); }
-  bool Exists(const std::string& name) const { return std::filesystem::exists(Path(name)); }
-
-  // Runs terrix-tool in drive C:; its standard error goes to err.txt.
-  int Tool(const std::string& arguments) const {
-    std::string command = "cd '" + machine.folder.string() + "' && '" TERRIX_TOOL_BINARY "' " + arguments +
-                          " >/dev/null 2>'" + Path("err.txt") + "'";
-    return testing_support::ExitCodeOf(command);
-  }
-  std::string Errors() const { return machine.ReadFile("err.txt"); }
-  // Names in drive C: other than err.txt and the inputs the test wrote.
-  std::vector<std::string> FilesExcept(const std::vector<std::string>& inputs) const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(machine.folder)) {
-      std::string name = entry.path().filename().string();
-      if (name != "err.txt" && std::find(inputs.begin(), inputs.end(), name) == inputs.end()) names.push_back(name);
-    }
-    return names;
-  }
-
-  // Selects the map as menu 1A does and reads it back whole through the
-  // picture loader, one screen window after another.
-  Bitmap LoadWholeMap(const std::string& name) {
-    shared.mapFileName = name;
-    EXPECT_TRUE(IndexMapFile()) << name;
-    Bitmap map;
-    std::string file = machine.ReadFile(name);
-    int height = std::stoi(file);
-    int bytes = std::stoi(file.substr(file.find("\r\n") + 2));
-    map.width = bytes * 8;
-    map.height = height;
-    map.lit.assign(std::size_t(map.width) * std::size_t(height), 2);
-    for (int top = 0; top < height; top += kMapWindowRows) {
-      int offset = std::min(top, std::max(0, height - kMapWindowRows));
-      for (int column = 1;; column += 80) {
-        int first = std::min(column, bytes - 79);
-        FillScreen(0x5A);
-        LoadMapWindow(name, shared.mapLineIndex, first, offset, 0);
-        for (int y = 0; y < std::min(kMapWindowRows, height - offset); ++y) {
-          for (int b = 0; b < 80; ++b) {
-            std::uint8_t value = ScreenByte(y, b + 1);
-            for (int bit = 0; bit < 8; ++bit) {
-              int x = (first - 1 + b) * 8 + bit;
-              map.lit[std::size_t(offset + y) * std::size_t(map.width) + std::size_t(x)] = (value >> (7 - bit)) & 1;
-            }
-          }
-        }
-        if (first == bytes - 79) break;
-      }
-    }
-    return map;
-  }
-
-  // Takes the calibration file into the shared state as menu 2B does.
-  void UseCalibration(const std::string& name) {
-    CalibrationValues values;
-    ASSERT_TRUE(ParseCalibrationText(machine.ReadFile(name), values)) << machine.ReadFile(name);
-    tools_testing::UseCalibration(values);
-  }
-};
-
-void ExpectSameBitmap(const Bitmap& actual, const Bitmap& expected) {
-  ASSERT_EQ(actual.width, expected.width);
-  ASSERT_EQ(actual.height, expected.height);
-  for (int y = 0; y < expected.height; ++y) {
-    for (int x = 0; x < expected.width; ++x) {
-      ASSERT_EQ(int(actual.at(x, y)), int(expected.at(x, y))) << "pixel (" << x << ", " << y << ")";
-    }
-  }
-}
 
 struct RoundTripCase {
   int width;
@@ -158,8 +37,8 @@ TEST_P(MkmapRoundTrip, TheLoaderGivesBackTheDitheredPixelsExactly) {
   RoundTripCase c = GetParam();
   Raster raster{c.width, c.height, {GreyPattern(c.width, c.height, unsigned(c.width))}, {}, 0};
   ASSERT_TRUE(tools_testing::WriteRaster(Path("in.png"), "PNG", raster));
-  ASSERT_EQ(Tool(std::string("mkmap in.png MAP.CGA") + (c.invert ? " --invert" : "")), 0) << Errors();
-  ExpectSameBitmap(LoadWholeMap("MAP.CGA"), Dithered(raster.bands[0], c.width, c.height, c.invert));
+  ASSERT_EQ(Tool(std::string("mkmap in.png MAP.CGA --keep-pixels") + (c.invert ? " --invert" : "")), 0) << Errors();
+  ExpectSameBitmap(LoadWholeMap("MAP.CGA"), tools_testing::Dithered(raster.bands[0], c.width, c.height, c.invert));
   EXPECT_FALSE(Exists("MAP.RES")) << "a picture without a place on the earth has no calibration";
   EXPECT_NE(Errors().find("calibrate MAP.CGA in menu 3A"), std::string::npos) << Errors();
 }
@@ -178,7 +57,7 @@ TEST_F(MkmapTest, ColourAndTransparencyBecomeLightness) {
   }
   Raster raster{width, height, {red, green, blue, alpha}, {}, 0};
   ASSERT_TRUE(tools_testing::WriteRaster(Path("in.png"), "PNG", raster));
-  ASSERT_EQ(Tool("mkmap in.png MAP.CGA"), 0) << Errors();
+  ASSERT_EQ(Tool("mkmap in.png MAP.CGA --keep-pixels"), 0) << Errors();
   Bitmap map = LoadWholeMap("MAP.CGA");
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
@@ -190,23 +69,37 @@ TEST_F(MkmapTest, ColourAndTransparencyBecomeLightness) {
 // How a picture's place on the earth reaches mkmap.
 enum class Georeference { GeoTiff, WorldFile, Bounds };
 
-class MkmapCalibration : public MkmapTest, public ::testing::WithParamInterface<Georeference> {};
+struct CalibrationCase {
+  Georeference georeference;
+  bool keepPixels;
+  int rows;  // of the map made of 400 picture rows
+};
 
+class MkmapCalibration : public MkmapTest, public ::testing::WithParamInterface<CalibrationCase> {};
+
+// Kept, the 400 rows stay; shaped for the screen, a degree of latitude at
+// 45.5 degrees north takes 400 / (2.4 cos 45.5) = 237.8 rows.
 INSTANTIATE_TEST_SUITE_P(Inputs, MkmapCalibration,
-                         ::testing::Values(Georeference::GeoTiff, Georeference::WorldFile, Georeference::Bounds));
+                         ::testing::Values(CalibrationCase{Georeference::GeoTiff, true, 400},
+                                           CalibrationCase{Georeference::WorldFile, true, 400},
+                                           CalibrationCase{Georeference::Bounds, true, 400},
+                                           CalibrationCase{Georeference::GeoTiff, false, 238},
+                                           CalibrationCase{Georeference::WorldFile, false, 238},
+                                           CalibrationCase{Georeference::Bounds, false, 238}));
 
 // The picture covers 5 to 7 degrees east, 45 to 46 degrees north in 800 by
-// 400 pixels; a position at a pixel's centre must map to that pixel, a
+// 400 pixels; a position at a map pixel's centre must map to that pixel, a
 // picture's corner within one pixel of its corner pixel.
 TEST_P(MkmapCalibration, TheCalibrationFilePlacesPositionsOnTheirPixels) {
+  const CalibrationCase c = GetParam();
   const int width = 800;
   const int height = 400;
   const double west = 5, south = 45, east = 7, north = 46;
   const double dx = (east - west) / width, dy = (north - south) / height;
   Raster raster{width, height, {std::vector<std::uint8_t>(width * height, 255)}, {}, 0};
   std::string input;
-  std::string options;
-  switch (GetParam()) {
+  std::string options = c.keepPixels ? " --keep-pixels" : "";
+  switch (c.georeference) {
     case Georeference::GeoTiff:
       raster.geoTransform = std::vector<double>{west, dx, 0, north, 0, -dy};
       raster.epsg = 4326;
@@ -221,19 +114,22 @@ TEST_P(MkmapCalibration, TheCalibrationFilePlacesPositionsOnTheirPixels) {
     case Georeference::Bounds:
       input = "in.png";
       ASSERT_TRUE(tools_testing::WriteRaster(Path(input), "PNG", raster));
-      options = " --bounds 5,45,7,46";
+      options += " --bounds 5,45,7,46";
       break;
   }
   ASSERT_EQ(Tool("mkmap " + input + " MAP.CGA --title ' ALPS WEST '" + options), 0) << Errors();
   ASSERT_TRUE(Exists("MAP.RES")) << Errors();
+  EXPECT_EQ(std::stoi(machine.ReadFile("MAP.CGA")), c.rows);
   CalibrationValues values;
   ASSERT_TRUE(ParseCalibrationText(machine.ReadFile("MAP.RES"), values));
   EXPECT_EQ(values.title, "ALPS WEST");
   EXPECT_NEAR(values.pixelsPerDegreeLon, 400.0, 1e-3);
-  EXPECT_NEAR(values.pixelsPerDegreeLat, 400.0, 1e-3);
+  EXPECT_NEAR(values.pixelsPerDegreeLat, c.rows, 1e-3);
   UseCalibration("MAP.RES");
-  for (auto [x, y] : {std::pair{0, 0}, {799, 0}, {0, 399}, {799, 399}, {400, 200}, {123, 321}, {640, 17}}) {
-    MapPoint point = MapPointFromLatLon(float(north - (y + 0.5) * dy), float(west + (x + 0.5) * dx));
+  const double rowDegrees = (north - south) / c.rows;
+  for (auto [x, y] : {std::pair{0, 0}, {799, 0}, {0, c.rows - 1}, {799, c.rows - 1}, {400, c.rows / 2}, {123, 221},
+                      {640, 17}}) {
+    MapPoint point = MapPointFromLatLon(float(north - (y + 0.5) * rowDegrees), float(west + (x + 0.5) * dx));
     EXPECT_EQ(point.x, x) << x << "," << y;
     EXPECT_EQ(point.y, y) << x << "," << y;
   }
@@ -241,20 +137,33 @@ TEST_P(MkmapCalibration, TheCalibrationFilePlacesPositionsOnTheirPixels) {
   MapPoint bottomRight = MapPointFromLatLon(float(south), float(east));
   EXPECT_LE(std::abs(topLeft.x - 0) + std::abs(topLeft.y - 0), 1);
   EXPECT_LE(std::abs(bottomRight.x - 799), 1);
-  EXPECT_LE(std::abs(bottomRight.y - 399), 1);
+  EXPECT_LE(std::abs(bottomRight.y - (c.rows - 1)), 1);
 }
 
-// A picture larger than --max-width is scaled down, its calibration with it.
+// A picture larger than --max-width is scaled down, its calibration with it:
+// alike on both axes when its pixels are kept, else shaped for the screen
+// (a degree of latitude at 2 degrees north takes 40 / (2.4 cos 2) = 16.68
+// rows, the four degrees 67).
 TEST_F(MkmapTest, MaxWidthScalesThePictureAndItsCalibration) {
   Raster raster{1280, 350, {GreyPattern(1280, 350, 7)}, {}, 0};
   ASSERT_TRUE(tools_testing::WriteRaster(Path("in.png"), "PNG", raster));
-  ASSERT_EQ(Tool("mkmap in.png MAP.CGA --max-width 640 --bounds 0,0,16,4"), 0) << Errors();
-  std::string file = machine.ReadFile("MAP.CGA");
-  EXPECT_EQ(file.substr(0, 9), "175\r\n80\r\n");
-  CalibrationValues values;
-  ASSERT_TRUE(ParseCalibrationText(machine.ReadFile("MAP.RES"), values));
-  EXPECT_NEAR(values.pixelsPerDegreeLon, 40.0, 1e-4);
-  EXPECT_NEAR(values.pixelsPerDegreeLat, 43.75, 1e-4);
+  struct Case {
+    const char* options;
+    const char* header;
+    double pixelsPerDegreeLat;
+  } cases[] = {
+      {" --keep-pixels", "175\r\n80\r\n", 43.75},
+      {"", "67\r\n80\r\n", 16.75},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(Tool(std::string("mkmap in.png MAP.CGA --max-width 640 --bounds 0,0,16,4") + c.options), 0) << Errors();
+    std::string file = machine.ReadFile("MAP.CGA");
+    EXPECT_EQ(file.substr(0, std::string(c.header).size()), c.header) << c.options;
+    CalibrationValues values;
+    ASSERT_TRUE(ParseCalibrationText(machine.ReadFile("MAP.RES"), values));
+    EXPECT_NEAR(values.pixelsPerDegreeLon, 40.0, 1e-4) << c.options;
+    EXPECT_NEAR(values.pixelsPerDegreeLat, c.pixelsPerDegreeLat, 1e-4) << c.options;
+  }
 }
 
 // Each failure: exit status 1, one line naming the input, nothing left behind.
@@ -277,7 +186,7 @@ TEST_F(MkmapTest, ABadInputGivesOneLineAndLeavesNoOutput) {
   } cases[] = {
       {"mkmap missing.tif MAP.CGA", "missing.tif: no such file"},
       {"mkmap text.png MAP.CGA", "text.png: not a picture that GDAL can read"},
-      {"mkmap wide.png MAP.CGA", "more than the 4096 a map line may take"},
+      {"mkmap wide.png MAP.CGA --keep-pixels", "more than the 4096 a map line may take"},
       {"mkmap metres.png MAP.CGA", "metres.png: is georeferenced without a coordinate system"},
   };
   for (const Case& c : cases) {
@@ -289,14 +198,23 @@ TEST_F(MkmapTest, ABadInputGivesOneLineAndLeavesNoOutput) {
   }
   // An earlier map under the final name stays as it was.
   machine.WriteFile("MAP.CGA", "old");
-  EXPECT_EQ(Tool("mkmap wide.png MAP.CGA"), 1);
+  EXPECT_EQ(Tool("mkmap wide.png MAP.CGA --keep-pixels"), 1);
   EXPECT_EQ(machine.ReadFile("MAP.CGA"), "old");
 }
 
 TEST_F(MkmapTest, BadOptionsAreUsageErrors) {
-  for (const char* arguments : {"mkmap", "mkmap a.png", "mkmap a.png B.CGA --bounds 1,2,3", "mkmap a.png B.CGA --bounds 7,45,5,46",
-                                "mkmap a.png B.CGA --bounds 5,45,7,95", "mkmap a.png B.CGA --max-width 0",
-                                "mkmap a.png B.CGA --max-width", "mkmap a.png B.CGA --title A,B", "mkmap a.png B.CGA --fast"}) {
+  // Numbers are decimal: no hexadecimal, blanks, infinities or NaN. WEST
+  // beyond EAST is a map across the 180 degree meridian, so both lie within
+  // -180 to 180.
+  for (const char* arguments :
+       {"mkmap", "mkmap a.png", "mkmap a.png B.CGA --bounds 1,2,3", "mkmap a.png B.CGA --bounds 7,45,7,46",
+        "mkmap a.png B.CGA --bounds 190,45,170,46", "mkmap a.png B.CGA --bounds 170,45,-190,46",
+        "mkmap a.png B.CGA --bounds 5,45,7,95", "mkmap a.png B.CGA --bounds 0x5,45,7,46",
+        "mkmap a.png B.CGA --bounds 5,45,0x7p0,46", "mkmap a.png B.CGA --bounds '5, 45,7,46'",
+        "mkmap a.png B.CGA --bounds 5,45,inf,46", "mkmap a.png B.CGA --bounds 5,nan,7,46",
+        "mkmap a.png B.CGA --bounds 5,45,7,46e999", "mkmap a.png B.CGA --max-width 0x100",
+        "mkmap a.png B.CGA --max-width 0", "mkmap a.png B.CGA --max-width", "mkmap a.png B.CGA --title A,B",
+        "mkmap a.png B.CGA --fast"}) {
     EXPECT_EQ(Tool(arguments), 2) << arguments;
     EXPECT_NE(Errors().find("usage: terrix-tool mkmap"), std::string::npos) << arguments;
   }

@@ -95,7 +95,7 @@ std::string LogOfNmea(const std::string& text, NmeaCounts& counts) {
                               (line.compare(3, 3, "RMC") == 0 || line.compare(3, 3, "GGA") == 0);
     unsigned sent = 0;
     if (!positionType || star == std::string::npos || star + 3 != line.size() ||
-        std::sscanf(line.c_str() + star + 1, "%2x", &sent) != 1 || int(sent) != NmeaChecksum(line, int(star))) {
+        std::sscanf(line.c_str() + star + 1, "%2x", &sent) != 1 || int(sent) != NmeaChecksum(line, int(star) + 1)) {
       if (!line.empty()) ++counts.left;
       return;
     }
@@ -238,7 +238,7 @@ void AddGeometry(const OGRGeometry& geometry, Track& track, OGRFeature& feature,
 // GPX: the points of its tracks (else of its routes), and its waypoints.
 // KML: the vertices of its lines, its points as waypoints. CSV: every row a
 // point. Everything is brought to longitude and latitude in degrees.
-bool ReadTrack(const std::string& path, InputKind kind, Track& track, std::string& error) {
+bool ReadTrack(const std::string& path, const std::string& name, InputKind kind, Track& track, std::string& error) {
   static const char* const kCsvOptions[] = {"X_POSSIBLE_NAMES=lon,lng,long,longitude,longitude_deg,x",
                                             "Y_POSSIBLE_NAMES=lat,latitude,latitude_deg,y",
                                             "KEEP_GEOM_COLUMNS=NO", nullptr};
@@ -250,7 +250,7 @@ bool ReadTrack(const std::string& path, InputKind kind, Track& track, std::strin
                                        : formats::OpenVectorDataset(path);
   CPLPopErrorHandler();
   if (!dataset) {
-    error = "cannot read " + tool_arguments::InputName(path) + " as GPX, KML or CSV";
+    error = "cannot read " + name + " as GPX, KML or CSV";
     return false;
   }
   const std::string driver = dataset->GetDriverName();
@@ -291,7 +291,7 @@ bool ReadTrack(const std::string& path, InputKind kind, Track& track, std::strin
     if (OGRLayer* waypoints = dataset->GetLayerByName("waypoints")) visit(*waypoints, true);
   }
   if (track.points.empty()) {
-    error = tool_arguments::InputName(path) + " holds no track points with a position";
+    error = name + " holds no track points with a position";
     return false;
   }
   return true;
@@ -330,7 +330,7 @@ int RunMklogCommand(int argc, char** argv) {
       path = memoryPath;
     }
     Track track;
-    const bool read = ReadTrack(path, kind, track, error);
+    const bool read = ReadTrack(path, tool_arguments::InputName(options.input), kind, track, error);
     if (options.input == "-") VSIUnlink(memoryPath.c_str());
     if (!read) return tool_arguments::Failure(kCommand, error);
     const TrackLog made = MakeTrackLog(track.points, track.waypoints);

@@ -344,8 +344,7 @@ bool ParseDecodeOptions(int argc, char** argv, DecodeOptions& options, std::stri
       arguments.Unknown();
     }
   }
-  error = arguments.error();
-  return !arguments.failed();
+  return arguments.Finish(error);
 }
 
 }  // namespace

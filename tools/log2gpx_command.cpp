@@ -32,10 +32,7 @@ bool ParseLog2GpxOptions(int argc, char** argv, Log2GpxOptions& options, std::st
     if (arguments.IsOperand() && names.size() < 2) names.push_back(arguments.Current());
     else arguments.Unknown();
   }
-  if (arguments.failed()) {
-    error = arguments.error();
-    return false;
-  }
+  if (!arguments.Finish(error)) return false;
   if (names.empty()) {
     error = "needs the log file to read";
     return false;

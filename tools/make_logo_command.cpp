@@ -363,8 +363,7 @@ bool ParseMakeLogoOptions(int argc, char** argv, MakeLogoOptions& options, std::
     }
   }
   if (!arguments.failed() && !haveOutput) arguments.Fail("needs the logo file to write");
-  error = arguments.error();
-  return !arguments.failed();
+  return arguments.Finish(error);
 }
 
 }  // namespace

@@ -67,10 +67,7 @@ bool ParseMakeTripOptions(int argc, char** argv, MakeTripOptions& options, std::
       arguments.Unknown();
     }
   }
-  if (arguments.failed()) {
-    error = arguments.error();
-    return false;
-  }
+  if (!arguments.Finish(error)) return false;
   if (names.size() != 2) {
     error = "needs the route file and the log file to write";
     return false;

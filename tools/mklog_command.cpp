@@ -46,10 +46,7 @@ bool ParseMklogOptions(int argc, char** argv, MklogOptions& options, std::string
     else arguments.Unknown();
   }
   if (!arguments.failed() && names.size() != 2) arguments.Fail("needs the track to read and the log file to write");
-  if (arguments.failed()) {
-    error = arguments.error();
-    return false;
-  }
+  if (!arguments.Finish(error)) return false;
   options.input = names[0];
   options.output = names[1];
   return true;

@@ -57,10 +57,7 @@ bool ParseMkworldOptions(int argc, char** argv, MkworldOptions& options, std::st
     }
   }
   if (!arguments.failed() && names.size() != 2) arguments.Fail("needs the vector data to read and the coastline file to write");
-  if (arguments.failed()) {
-    error = arguments.error();
-    return false;
-  }
+  if (!arguments.Finish(error)) return false;
   options.input = names[0];
   options.output = names[1];
   return true;

@@ -50,10 +50,7 @@ bool ParseSearchOptions(int argc, char** argv, SearchOptions& options, std::stri
     if (pc::IsWholeNumber16Text(names[2])) options.maxRecords = Clamp(std::atoi(names[2].c_str()), 1, int(kMostMatches));
     else arguments.Fail("MAX is a number of matches from 1 to 99, not " + names[2]);
   }
-  if (arguments.failed()) {
-    error = arguments.error();
-    return false;
-  }
+  if (!arguments.Finish(error)) return false;
   options.database = names[0];
   options.word = names[1];
   return true;

@@ -56,6 +56,12 @@ class ArgumentReader {
   void Fail(const std::string& message);
 
   bool failed() const { return !error_.empty(); }
+  // After the last argument: true when nothing failed, else false with the
+  // reason in error.
+  bool Finish(std::string& error) const {
+    error = error_;
+    return !failed();
+  }
   const std::string& error() const { return error_; }
 
  private:

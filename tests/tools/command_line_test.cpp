@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "shell/maker.h"
-#include "support/run_command.h"
-#include "support/temp_folder.h"
+#include "tool_folder.h"
 
 namespace {
 
@@ -17,16 +16,8 @@ namespace {
 const char* const kCommands[] = {"decode", "log2gpx", "make-logo", "make-trip", "search", "mkmap",
                                  "png2cga", "mkplaces", "mkworld", "mklog"};
 
-class ToolCommandLine : public ::testing::Test {
+class ToolCommandLine : public tools_testing::ToolFolderTest {
  protected:
-  // Runs terrix-tool in the folder; standard output to out.txt, error to err.txt.
-  int Tool(const std::string& arguments, const std::string& output = "out.txt") const {
-    std::string command = "cd '" + folder.path().string() + "' && '" TERRIX_TOOL_BINARY "' " + arguments + " >" +
-                          output + " 2>err.txt";
-    return testing_support::ExitCodeOf(command);
-  }
-  std::string Out() const { return folder.ReadFile("out.txt"); }
-  std::string Err() const { return folder.ReadFile("err.txt"); }
   // The names in the folder besides the two outputs of Tool.
   std::vector<std::string> Files() const {
     std::vector<std::string> names;
@@ -36,8 +27,6 @@ class ToolCommandLine : public ::testing::Test {
     }
     return names;
   }
-
-  testing_support::TempFolder folder{"terrix-tool-cli"};
 };
 
 TEST_F(ToolCommandLine, EveryCommandAnswersHelpWithItsUsageOnStandardOutput) {

@@ -5,22 +5,11 @@
 #include <algorithm>
 #include <string>
 
-#include "support/run_command.h"
-#include "support/temp_folder.h"
+#include "tool_folder.h"
 
 namespace {
 
-class DecodeTalker : public ::testing::Test {
- protected:
-  int Tool(const std::string& arguments) const {
-    return testing_support::ExitCodeOf("cd '" + folder.path().string() + "' && '" TERRIX_TOOL_BINARY "' " + arguments +
-                                       " >out.txt 2>err.txt");
-  }
-  std::string Out() const { return folder.ReadFile("out.txt"); }
-  std::string Err() const { return folder.ReadFile("err.txt"); }
-
-  testing_support::TempFolder folder{"terrix-decode"};
-};
+using DecodeTalker = tools_testing::ToolFolderTest;
 
 const char kGnRmc[] = "$GNRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*74";
 const char kGnGsa[] = "$GNGSA,A,3,04,05,,,,,,,,,,,2.5,1.3,2.1*2B";

@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "support/peers.h"
-#include "support/run_command.h"
-#include "support/temp_folder.h"
+#include "tool_folder.h"
 
 namespace {
 
@@ -47,16 +46,7 @@ std::vector<std::string> WaypointNames(const std::string& gpx) {
   return names;
 }
 
-class Mklog : public ::testing::Test {
- protected:
-  int Tool(const std::string& arguments) const {
-    return testing_support::ExitCodeOf("cd '" + folder.path().string() + "' && '" TERRIX_TOOL_BINARY "' " + arguments +
-                                       " >out.txt 2>err.txt");
-  }
-  std::string Err() const { return folder.ReadFile("err.txt"); }
-
-  testing_support::TempFolder folder{"terrix-mklog"};
-};
+using Mklog = tools_testing::ToolFolderTest;
 
 // A phone's GPX: no <fix>, no <sat>, times with and without a fraction, a
 // point without elevation, a waypoint between two points.
@@ -175,10 +165,7 @@ TEST_F(Mklog, GpsbabelReadsTheSameTrackBack) {
   ASSERT_EQ(Tool("mklog phone.gpx T.LOG"), 0) << Err();
   ASSERT_EQ(Tool("log2gpx T.LOG back.gpx"), 0) << Err();
   auto tracks = [this](const std::string& gpx) {
-    EXPECT_EQ(testing_support::ExitCodeOf("cd '" + folder.path().string() + "' && gpsbabel -t -i gpx -f " + gpx +
-                                          " -o unicsv -F " + gpx + ".csv 2>err.txt"),
-              0)
-        << Err();
+    EXPECT_EQ(Shell("gpsbabel -t -i gpx -f " + gpx + " -o unicsv -F " + gpx + ".csv"), 0) << Err();
     return folder.ReadFile(gpx + ".csv");
   };
   const std::string original = tracks("phone.gpx");

@@ -6,22 +6,11 @@
 #include <string>
 
 #include "support/peers.h"
-#include "support/run_command.h"
-#include "support/temp_folder.h"
+#include "tool_folder.h"
 
 namespace {
 
-class MkworldRange : public ::testing::Test {
- protected:
-  int Shell(const std::string& command) const {
-    return testing_support::ExitCodeOf("cd '" + folder.path().string() + "' && " + command + " >out.txt 2>err.txt");
-  }
-  int Tool(const std::string& arguments) const { return Shell("'" TERRIX_TOOL_BINARY "' " + arguments); }
-  std::string Out() const { return folder.ReadFile("out.txt"); }
-  std::string Err() const { return folder.ReadFile("err.txt"); }
-
-  testing_support::TempFolder folder{"terrix-mkworld"};
-};
+using MkworldRange = tools_testing::ToolFolderTest;
 
 std::string LineGeoJson(const std::string& coordinates, const std::string& crs = "") {
   return R"({"type":"FeatureCollection",)" + crs + R"("features":[{"type":"Feature","properties":{},)"

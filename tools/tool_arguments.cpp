@@ -127,6 +127,10 @@ int PrintUsage(const char* usage) {
 }
 
 bool CheckInput(const std::string& path, std::string& error) {
+  if (path == "-") {
+    error = "cannot read standard input (\"-\"): name a file";
+    return false;
+  }
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     error = CannotOpen(path, errno);

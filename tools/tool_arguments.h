@@ -109,8 +109,9 @@ int UsageError(const char* command, const char* usage, const std::string& text);
 // The usage on standard output, as --help gives it; returns kSucceeded.
 int PrintUsage(const char* usage);
 
-// Whether an input can be opened for reading (a folder can: GDAL reads some
-// formats as one). False with "cannot open PATH: REASON".
+// Whether an input that is read by name can be opened (a folder can: GDAL
+// reads some formats as one). False with "cannot open PATH: REASON", or for
+// "-", which such a reader cannot take.
 bool CheckInput(const std::string& path, std::string& error);
 
 // Reads a whole input file ("-": standard input). False with the reason,

@@ -97,8 +97,13 @@ TEST(NoteRecord, IsANoteTheProgramWouldHaveWritten) {
 }
 
 TEST(TrackLog, PutsEachNoteAfterTheFixBeforeIt) {
+  std::vector<TrackPoint> points(3);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    points[i].time = UtcTime{1781422800 + std::int64_t(i) * 10, {}};
+    points[i].latitude = 55.0 + 0.001 * double(i);
+    points[i].longitude = 12.0;
+  }
   auto at = [](std::int64_t second) { return std::optional<UtcTime>(UtcTime{1781422800 + second, {}}); };
-  const std::vector<TrackPoint> points = {{at(0), 55.0, 12.0}, {at(10), 55.001, 12.0}, {at(20), 55.002, 12.0}};
   const struct {
     TrackWaypoint waypoint;
     std::size_t after;  // the index of the fix

@@ -111,7 +111,9 @@ TEST_F(Mklog, Log2GpxOfItsLogGivesTheSameTrackBack) {
       EXPECT_NEAR(back[i].latitude, c.track[i].latitude, 2e-5) << i;
       EXPECT_NEAR(back[i].longitude, c.track[i].longitude, 2e-5) << i;
       EXPECT_EQ(back[i].elevation.has_value(), c.track[i].elevation.has_value()) << i;
-      if (back[i].elevation && c.track[i].elevation) EXPECT_NEAR(*back[i].elevation, *c.track[i].elevation, 0.05) << i;
+      if (back[i].elevation && c.track[i].elevation) {
+        EXPECT_NEAR(*back[i].elevation, *c.track[i].elevation, 0.05) << i;
+      }
       EXPECT_EQ(back[i].time, c.track[i].time) << i;
     }
     EXPECT_EQ(WaypointNames(gpx), c.notes) << gpx;

@@ -96,6 +96,12 @@ TEST_F(ToolCommandLine, NameEqualsValueIsTheSameAsNameValue) {
   EXPECT_EQ(Out(), spaced);
   ASSERT_EQ(Tool("decode A.LOG"), 0);
   EXPECT_NE(Out(), spaced) << "the policy and the units were taken";
+  // A converter that reads its own pairs gets them split.
+  folder.WriteFile("towns.csv", "town,y,x\nAarhus,56.15,10.21\n");
+  ASSERT_EQ(Tool("mkplaces cities towns.csv A.DAT --name town --latitude y --longitude x"), 0) << Err();
+  ASSERT_EQ(Tool("mkplaces cities towns.csv B.DAT --name=town --latitude=y --longitude=x"), 0) << Err();
+  EXPECT_EQ(folder.ReadFile("A.DAT"), folder.ReadFile("B.DAT"));
+  EXPECT_EQ(folder.ReadFile("A.DAT").rfind("\"Aarhus\"", 0), 0u) << folder.ReadFile("A.DAT");
 }
 
 // "-" writes standard output where the format is one stream; mkmap writes a

@@ -14,6 +14,7 @@
 #include "gps/gps_channel.h"
 #include "gps/nmea_parser.h"
 #include "log_records.h"
+#include "shell/shared_state.h"
 #include "tool_arguments.h"
 #include "tool_commands.h"
 #include "tool_output.h"
@@ -41,7 +42,7 @@ struct MakeTripOptions {
   std::string route;
   std::string output;
   std::string start = "2026-06-14T07:40:00";  // UTC of the first record
-  int skip = 0;  // the program's skip count of 1E (its default: every sentence)
+  int skip = SharedState{}.logSkipCount;  // the skip count of 1E, as the program starts with it
 };
 
 constexpr long kMostSkipped = 1000;

@@ -117,7 +117,17 @@ std::string LogOfNmea(const std::string& text, NmeaCounts& counts) {
 std::optional<UtcTime> FieldTime(OGRFeature& feature, int field) {
   if (field < 0 || !feature.IsFieldSetAndNotNull(field)) return std::nullopt;
   const OGRFieldType type = feature.GetFieldDefnRef(field)->GetType();
-  if (type != OFTDateTime) return ParseUtcTime(TrimBlanks(feature.GetFieldAsString(field)));
+  if (type != OFTDateTime) {
+    const std::string text = TrimBlanks(feature.GetFieldAsString(field));
+    if (auto time = ParseUtcTime(text)) return time;
+    // Loggers that write Unix time: seconds since 1970, or milliseconds.
+    const auto number = tool_arguments::WholeNumber(text, 0, 99999999999999);
+    if (!number) return std::nullopt;
+    if (*number < 100000000000) return UtcTime{*number, std::nullopt};
+    UtcTime time{*number / 1000, std::nullopt};
+    if (*number % 1000 != 0) time.milliseconds = int(*number % 1000);
+    return time;
+  }
   int year, month, day, hour, minute, zone;
   float second;
   if (!feature.GetFieldAsDateTime(field, &year, &month, &day, &hour, &minute, &second, &zone)) return std::nullopt;

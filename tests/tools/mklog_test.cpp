@@ -79,6 +79,10 @@ TEST_F(Mklog, Log2GpxOfItsLogGivesTheSameTrackBack) {
        "time,lat,lon,elevation\n2026-06-14T07:40:00Z,55.6,12.65,5.2\n2026-06-14T07:40:01Z,55.6001,12.6502,5.4\n"
        "2026-06-14T07:40:02.5Z,55.6003,12.6503,5.9\n2026-06-14 23:59:59,-33.9001,-179.9999,\n",
        phone, {}},
+      // Unix time, in seconds or milliseconds, as some loggers write it.
+      {"unix.csv",
+       "timestamp,latitude,longitude\n1781422800,55.6,12.65\n1781422801500,55.6001,12.6502\n",
+       {{55.6, 12.65, {}, "2026-06-14T07:40:00Z"}, {55.6001, 12.6502, {}, "2026-06-14T07:40:01.500Z"}}, {}},
       // A file's name says nothing: the content tells the format.
       {"walk.txt", "latitude,longitude\n55.6,12.65\n55.6001,12.6502\n", {{55.6, 12.65, {}, ""}, {55.6001, 12.6502, {}, ""}}, {}},
       {"walk.kml",

@@ -307,6 +307,7 @@ bool ReadTrack(const std::string& path, const std::string& name, InputKind kind,
 }  // namespace
 
 int RunMklogCommand(int argc, char** argv) {
+  using tool_arguments::Counted;
   MklogOptions options;
   std::string error;
   if (!ParseMklogOptions(argc, argv, options, error)) return tool_arguments::UsageError(kCommand, kUsage, error);
@@ -325,9 +326,9 @@ int RunMklogCommand(int argc, char** argv) {
       return tool_arguments::Failure(kCommand, tool_arguments::InputName(options.input) +
                                                    " holds no whole RMC or GGA sentence of any talker");
     }
-    summary = std::to_string(counts.kept) + " sentences and " + std::to_string(counts.notes) + " notes written to " +
-              (options.output == "-" ? "standard output" : options.output) + "; " + std::to_string(counts.left) +
-              " other or damaged lines left out";
+    summary = Counted(counts.kept, "sentence") + " and " + Counted(counts.notes, "note") + " written to " +
+              (options.output == "-" ? "standard output" : options.output) + "; " +
+              Counted(counts.left, "other or damaged line") + " left out";
   } else {
     std::string path = options.input;
     const std::string memoryPath = std::string("/vsimem/mklog-input.") + (kind == InputKind::Csv ? "csv" : "xml");
@@ -342,7 +343,7 @@ int RunMklogCommand(int argc, char** argv) {
     if (!read) return tool_arguments::Failure(kCommand, error);
     const TrackLog made = MakeTrackLog(track.points, track.waypoints);
     log = made.text;
-    summary = std::to_string(made.fixes) + " points and " + std::to_string(made.notes) + " notes written to " +
+    summary = Counted(made.fixes, "point") + " and " + Counted(made.notes, "note") + " written to " +
               (options.output == "-" ? "standard output" : options.output) + "; " + std::to_string(made.derived) +
               " with speed and course from the points beside them, " + std::to_string(track.withoutPosition) +
               " without a position left out";

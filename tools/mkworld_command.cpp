@@ -90,8 +90,7 @@ class CoordinateRange {
   std::string Advice(const std::string& input) const {
     char where[96];
     std::snprintf(where, sizeof where, "%.10g, %.10g", first_.lon, first_.lat);
-    return input + ": " + std::to_string(outside_) +
-           " points lie outside longitude -180 to 180 and latitude -90 to 90 (the first at " + where +
+    return input + ": " + tool_arguments::Counted(outside_, "point") + (outside_ == 1 ? " lies" : " lie") + " outside longitude -180 to 180 and latitude -90 to 90 (the first at " + where +
            "), so the data are not in degrees: name their coordinate system (a .prj beside a shapefile, a \"crs\" in "
            "GeoJSON) or reproject them, for example: ogr2ogr -t_srs EPSG:4326 lonlat.geojson " + input;
   }
@@ -265,10 +264,10 @@ int RunMkworldCommand(int argc, char** argv) {
   if (!WriteToolOutput(kCommand, paths[1].c_str(), writer.bytes())) return tool_arguments::kFailed;
   // Beside a coastline file written to standard output, the summary goes to standard error.
   std::fprintf(paths[1] == "-" ? stderr : stdout,
-               "mkworld: %ld groups, %ld points written to %s; %ld points dropped (repeats after rounding to the "
-               "file's units)\n",
-               writer.groups(), writer.points(), paths[1] == "-" ? "standard output" : paths[1].c_str(),
-               writer.repeatsDropped());
+               "mkworld: %s, %s written to %s; %s dropped (repeats after rounding to the file's units)\n",
+               tool_arguments::Counted(writer.groups(), "group").c_str(), tool_arguments::Counted(writer.points(), "point").c_str(),
+               paths[1] == "-" ? "standard output" : paths[1].c_str(),
+               tool_arguments::Counted(writer.repeatsDropped(), "point").c_str());
   return tool_arguments::kSucceeded;
 }
 

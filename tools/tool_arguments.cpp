@@ -99,6 +99,10 @@ std::optional<long> WholeNumber(const std::string& text, long lowest, long highe
   return value;
 }
 
+std::string Counted(long count, const std::string& noun) {
+  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
 std::string InputName(const std::string& path) { return path == "-" ? "standard input" : path; }
 
 std::string CannotOpen(const std::string& path, int errorNumber) {

@@ -91,6 +91,9 @@ class SplitArguments {
 // a negative one), or nothing.
 std::optional<long> WholeNumber(const std::string& text, long lowest, long highest);
 
+// "1 point", "2 points": a count and its noun, as the summaries write them.
+std::string Counted(long count, const std::string& noun);
+
 // --- the words of failures --------------------------------------------------
 
 // "cannot open PATH: REASON" for the system's error number.

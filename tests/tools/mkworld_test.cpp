@@ -25,9 +25,9 @@ TEST_F(MkworldRange, RefusesCoordinatesOutsideTheRangesOfDegrees) {
       // UTM metres without a "crs" member: read as degrees they would all lie at 90N 180E.
       {"[500000,6000000],[510000,6010000]", "2 points lie outside longitude -180 to 180 and latitude -90 to 90 "
                                             "(the first at 500000, 6000000)"},
-      {"[179,10],[181,10],[179,11]", "1 points lie outside longitude -180 to 180 and latitude -90 to 90 "
+      {"[179,10],[181,10],[179,11]", "1 point lies outside longitude -180 to 180 and latitude -90 to 90 "
                                      "(the first at 181, 10)"},
-      {"[10,89],[10,90.5]", "1 points lie outside longitude -180 to 180 and latitude -90 to 90 (the first at 10, 90.5)"},
+      {"[10,89],[10,90.5]", "1 point lies outside longitude -180 to 180 and latitude -90 to 90 (the first at 10, 90.5)"},
   };
   for (const auto& c : cases) {
     folder.WriteFile("WORLD.DAT", "old");
@@ -46,7 +46,7 @@ TEST_F(MkworldRange, TakesTheEdgesAndCountsTheDroppedPoints) {
   // degree east rounds to the same point of the file's 1/182 degree.
   folder.WriteFile("in.geojson", LineGeoJson("[170,10],[170.001,10],[180.0000001,-90.0000001]"));
   ASSERT_EQ(Tool("mkworld in.geojson WORLD.DAT"), 0) << Err();
-  EXPECT_EQ(Out(), "mkworld: 1 groups, 2 points written to WORLD.DAT; 1 points dropped (repeats after rounding to "
+  EXPECT_EQ(Out(), "mkworld: 1 group, 2 points written to WORLD.DAT; 1 point dropped (repeats after rounding to "
                    "the file's units)\n");
   EXPECT_EQ(Err(), "");
 }

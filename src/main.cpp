@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <string>
 
+#include "host/program_help.h"
 #include "host/session.h"
 #include "shell/startup.h"
 
 int main(int argc, char** argv) {
+  if (const int status = host::AnswerHelpOrVersion(argc, argv, TERRIX_README); status >= 0) return status;
   host::SessionOptions options;
   std::string error;
   if (!host::ReadEnvironment(options, error)) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -15,8 +16,11 @@
 
 #include "gps/nmea_parser.h"
 #include "host/cp437.h"
+#include "host/talker_adapter.h"
+#include "shell/display_units.h"
 #include "shell/preferences.h"
 #include "shell/shared_state.h"
+#include "tool_arguments.h"
 #include "tool_commands.h"
 #include "util/byte_scan.h"
 #include "util/line_splitter.h"
@@ -25,7 +29,8 @@
 
 namespace {
 
-constexpr const char* kUsage = "decode [--units metric|statute|nautical] [--policy 1-4] [FILE]";
+constexpr const char* kUsage = "decode [--units metric|statute|nautical] [--policy 1-4] [--talker GP] [FILE]";
+constexpr char kCommand[] = "decode";
 constexpr std::size_t kReadChunk = 1 << 20;     // bytes per fread
 constexpr std::size_t kOutputFlush = 1 << 20;   // bytes gathered before one fwrite
 
@@ -159,6 +164,53 @@ char* PutDegrees(char* p, float degrees) {
   return p + 6;
 }
 
+// Why lines were ignored, for a stream whose every line was: a receiver of
+// another satellite system's talker, the policy leaving a type out, or no
+// position sentence at all. Looked at only for ignored lines, a few bytes each.
+class IgnoredLines {
+ public:
+  void Count(const std::string& line, SentenceResult result) {
+    ++lines_;
+    if (result != SentenceResult::SentenceIgnored) {
+      ++used_;
+      return;
+    }
+    const std::string talker = line.size() >= 3 && line[0] == '$' ? line.substr(1, 2) : std::string();
+    if (lines_ == 1) talker_ = talker;
+    if (talker != talker_) talker_.clear();
+    const bool positionType = line.size() >= 6 && (line.compare(3, 3, "RMC") == 0 || line.compare(3, 3, "GGA") == 0);
+    if (positionType && talker != "GP") ++otherTalkers_;
+    if (positionType && talker == "GP") ++leftOutByPolicy_;
+  }
+
+  // One line telling why, when every line was ignored; empty otherwise.
+  std::string Explanation(bool talkerAdapted) const {
+    if (lines_ == 0) return "the input holds no lines";
+    if (used_ > 0) return std::string();
+    const bool one = lines_ == 1;
+    const std::string all = one ? "its one line " : "all " + std::to_string(lines_) + " lines ";
+    const std::string are = one ? "is" : "are";
+    const std::string hint = talkerAdapted ? "" : " (--talker GP reads a GNSS receiver's RMC and GGA as $GPRMC and $GPGGA)";
+    if (!talker_.empty() && talker_ != "GP") return all + (one ? "has" : "have") + " the talker " + talker_ + (otherTalkers_ > 0 ? hint : "");
+    if (otherTalkers_ > 0) {
+      return all + are + " ignored: " + std::to_string(otherTalkers_) + " RMC and GGA sentences have a talker other than GP" +
+             hint;
+    }
+    if (leftOutByPolicy_ > 0) {
+      return all + are + " ignored: the sentence policy leaves out the type of " + std::to_string(leftOutByPolicy_) +
+             " $GPRMC and $GPGGA sentences, or they are cut short";
+    }
+    return all + are + " ignored: none is a $GPRMC or $GPGGA sentence";
+  }
+
+ private:
+  long lines_ = 0;
+  long used_ = 0;
+  long otherTalkers_ = 0;
+  long leftOutByPolicy_ = 0;
+  std::string talker_;  // the talker every line so far has, or empty
+};
+
 // One CSV line for each input line, gathered in a buffer of kOutputFlush
 // bytes and written in large pieces.
 class Decoder {
@@ -167,6 +219,7 @@ class Decoder {
 
   void DecodeLine(const std::string& line) {
     const SentenceResult result = ParseNmeaSentence(line, fix_);
+    ignored_.Count(line, result);
     const char* name = ResultName(result);
     if (result != SentenceResult::FixAccepted) {
       char* p = Room(16);
@@ -198,6 +251,8 @@ class Decoder {
     return !writeFailed_;
   }
 
+  const IgnoredLines& ignored() const { return ignored_; }
+
  private:
   // Where the next line goes, with room for bytes more: the gathered lines
   // are written first when the buffer is full (and it grows for a line longer
@@ -214,15 +269,26 @@ class Decoder {
   std::vector<char> buffer_;
   std::size_t used_ = 0;  // bytes of buffer_ gathered for output
   bool writeFailed_ = false;
+  IgnoredLines ignored_;
 };
 
 // Hands over each line of the input as the replay reads it (ended by CR LF,
 // CR or LF). A file is mapped into memory and read in place, which spares
 // copying a long log through a buffer; anything else (a pipe, standard
 // input) is read in large chunks.
-bool DecodeStream(std::FILE* in, Decoder& decoder) {
+bool DecodeStream(std::FILE* in, Decoder& decoder, bool adaptTalker) {
   LineSplitter lines;
-  auto decode = [&decoder](const std::string& line) { decoder.DecodeLine(line); };
+  host::TalkerAdapter adapter;
+  adapter.Enable(adaptTalker);
+  std::string adapted;
+  // The adapter ends what it holds at a line end, so each line is given one.
+  auto decode = [&](const std::string& line) {
+    if (!adaptTalker) return decoder.DecodeLine(line);
+    adapted.assign(line).push_back('\n');
+    adapter.Adapt(adapted);
+    adapted.pop_back();
+    decoder.DecodeLine(adapted);
+  };
   struct stat file{};
   if (::fstat(::fileno(in), &file) == 0 && S_ISREG(file.st_mode) && file.st_size > 0) {
     const auto size = static_cast<std::size_t>(file.st_size);
@@ -242,74 +308,74 @@ bool DecodeStream(std::FILE* in, Decoder& decoder) {
   return std::ferror(in) == 0;
 }
 
-int UsageError(const char* message, const char* argument) {
-  std::fprintf(stderr, "terrix-tool decode: %s%s%s\nusage: terrix-tool %s\n", message,
-               argument != nullptr ? ": " : "", argument != nullptr ? argument : "", kUsage);
-  return 2;
+// The command line: the settings the program starts with unless told otherwise.
+struct DecodeOptions {
+  int unitsMode = kStartUnitsMode;
+  int policy = SharedState{}.sentencePolicy;
+  bool adaptTalker = false;  // as TERRIX_TALKER=GP does for a live receiver
+  std::string input = "-";
+};
+
+bool ParseDecodeOptions(int argc, char** argv, DecodeOptions& options, std::string& error) {
+  tool_arguments::ArgumentReader arguments(argc, argv);
+  bool haveInput = false;
+  while (arguments.Next()) {
+    if (arguments.Is("--units")) {
+      if (auto value = arguments.Value()) {
+        if (*value == "metric") options.unitsMode = 1;
+        else if (*value == "statute") options.unitsMode = 2;
+        else if (*value == "nautical") options.unitsMode = 3;
+        else arguments.Fail("--units takes metric, statute or nautical, not " + *value);
+      }
+    } else if (arguments.Is("--policy")) {
+      if (auto value = arguments.Value()) {
+        if (auto policy = tool_arguments::WholeNumber(*value, 1, 4)) options.policy = int(*policy);
+        else arguments.Fail("--policy takes 1 to 4, not " + *value);
+      }
+    } else if (arguments.Is("--talker")) {
+      if (auto value = arguments.Value()) {
+        if (*value == "GP") options.adaptTalker = true;
+        else arguments.Fail("--talker takes GP (the talker the program reads), not " + *value);
+      }
+    } else if (arguments.IsOperand() && !haveInput) {
+      options.input = arguments.Current();
+      haveInput = true;
+    } else {
+      arguments.Unknown();
+    }
+  }
+  return arguments.Finish(error);
 }
 
 }  // namespace
 
 int RunDecodeCommand(int argc, char** argv) {
-  int unitsMode = 2;
-  int policy = 3;
-  const char* fileName = nullptr;
-  for (int i = 1; i < argc; ++i) {
-    const std::string argument = argv[i];
-    if (argument == "--units" || argument == "--policy") {
-      if (i + 1 >= argc) return UsageError("missing value after", argv[i]);
-      const std::string value = argv[++i];
-      if (argument == "--units") {
-        if (value == "metric") {
-          unitsMode = 1;
-        } else if (value == "statute") {
-          unitsMode = 2;
-        } else if (value == "nautical") {
-          unitsMode = 3;
-        } else {
-          return UsageError("unknown units", argv[i]);
-        }
-      } else {
-        if (value.size() != 1 || value[0] < '1' || value[0] > '4') return UsageError("policy must be 1 to 4", argv[i]);
-        policy = value[0] - '0';
-      }
-    } else if (argument == "-h" || argument == "--help") {
-      std::printf("usage: terrix-tool %s\n", kUsage);
-      return 0;
-    } else if (argument.size() > 1 && argument[0] == '-') {
-      return UsageError("unknown option", argv[i]);
-    } else if (fileName == nullptr) {
-      fileName = argv[i];
-    } else {
-      return UsageError("more than one file", argv[i]);
-    }
-  }
+  DecodeOptions options;
+  std::string error;
+  if (!ParseDecodeOptions(argc, argv, options, error)) return tool_arguments::UsageError(kCommand, kUsage, error);
 
   // The settings the program starts with, then the chosen units and policy.
   shared = SharedState{};
   SetFieldDelimiter(',');
-  ApplyUnitsMode(unitsMode);
-  shared.sentencePolicy = static_cast<std::int16_t>(policy);
+  ApplyUnitsMode(options.unitsMode);
+  shared.sentencePolicy = static_cast<std::int16_t>(options.policy);
 
   std::FILE* in = stdin;
-  if (fileName != nullptr && std::strcmp(fileName, "-") != 0) {
-    in = std::fopen(fileName, "rb");
-    if (in == nullptr) {
-      std::fprintf(stderr, "terrix-tool decode: cannot open %s\n", fileName);
-      return 1;
-    }
+  if (options.input != "-") {
+    in = std::fopen(options.input.c_str(), "rb");
+    if (in == nullptr) return tool_arguments::Failure(kCommand, tool_arguments::CannotOpen(options.input, errno));
   }
   Decoder decoder(stdout);
-  const bool readOk = DecodeStream(in, decoder);
+  const bool readOk = DecodeStream(in, decoder, options.adaptTalker);
+  const int readError = errno;
   const bool writeOk = decoder.Flush() && std::fflush(stdout) == 0;
   if (in != stdin) std::fclose(in);
-  if (!readOk) {
-    std::fprintf(stderr, "terrix-tool decode: read error\n");
-    return 1;
-  }
+  if (!readOk) return tool_arguments::Failure(kCommand, tool_arguments::CannotRead(options.input, readError));
   if (!writeOk) {
-    std::fprintf(stderr, "terrix-tool decode: cannot write standard output\n");
-    return 1;
+    return tool_arguments::Failure(kCommand, tool_arguments::CannotWrite("standard output: " + std::string(std::strerror(errno))));
   }
-  return 0;
+  const std::string explanation = decoder.ignored().Explanation(options.adaptTalker);
+  if (!explanation.empty()) std::fprintf(stderr, "terrix-tool %s: %s: %s\n", kCommand,
+                                         tool_arguments::InputName(options.input).c_str(), explanation.c_str());
+  return tool_arguments::kSucceeded;
 }

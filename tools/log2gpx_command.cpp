@@ -3,28 +3,43 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "gps/log_to_gpx.h"
 #include "host/cp437.h"
+#include "tool_arguments.h"
 #include "tool_commands.h"
 #include "tool_output.h"
 
 namespace {
 
-constexpr const char* kUsage = "log2gpx LOG [GPX]";
+constexpr const char* kUsage = "log2gpx LOG [GPX]  (LOG or GPX \"-\": standard input or output)";
+constexpr char kCommand[] = "log2gpx";
 
 int RunLog2GpxCommand(int argc, char** argv);
-const ToolCommandRegistration kLog2GpxRegistration{"log2gpx", kUsage, RunLog2GpxCommand};
+const ToolCommandRegistration kLog2GpxRegistration{kCommand, kUsage, RunLog2GpxCommand};
 
-bool ReadWholeFile(const char* path, std::string& text) {
-  std::FILE* in = std::fopen(path, "rb");
-  if (in == nullptr) return false;
-  char chunk[1 << 16];
-  std::size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) text.append(chunk, got);
-  const bool ok = std::ferror(in) == 0;
-  std::fclose(in);
-  return ok;
+// The command line: the log to read and where its GPX goes.
+struct Log2GpxOptions {
+  std::string log;
+  std::string gpx = "-";
+};
+
+bool ParseLog2GpxOptions(int argc, char** argv, Log2GpxOptions& options, std::string& error) {
+  tool_arguments::ArgumentReader arguments(argc, argv);
+  std::vector<std::string> names;
+  while (arguments.Next()) {
+    if (arguments.IsOperand() && names.size() < 2) names.push_back(arguments.Current());
+    else arguments.Unknown();
+  }
+  if (!arguments.Finish(error)) return false;
+  if (names.empty()) {
+    error = "needs the log file to read";
+    return false;
+  }
+  options.log = names[0];
+  if (names.size() > 1) options.gpx = names[1];
+  return true;
 }
 
 // The last component of a host path, for the document's name.
@@ -34,23 +49,14 @@ std::string BaseName(const std::string& path) {
 }
 
 int RunLog2GpxCommand(int argc, char** argv) {
-  if (argc >= 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
-    std::printf("usage: terrix-tool %s\n", kUsage);
-    return 0;
-  }
-  if (argc < 2 || argc > 3) {
-    std::fprintf(stderr, "usage: terrix-tool %s\n", kUsage);
-    return 2;
-  }
+  Log2GpxOptions options;
+  std::string error;
+  if (!ParseLog2GpxOptions(argc, argv, options, error)) return tool_arguments::UsageError(kCommand, kUsage, error);
   std::string logText;
-  if (!ReadWholeFile(argv[1], logText)) {
-    std::fprintf(stderr, "terrix-tool log2gpx: cannot read %s\n", argv[1]);
-    return 1;
-  }
-  const std::string gpx = LogToGpx(logText, BaseName(argv[1]), host::PcToUtf8);
-
-  if (!WriteToolOutput("log2gpx", argc < 3 ? nullptr : argv[2], gpx)) return 1;
-  return 0;
+  if (!tool_arguments::ReadInput(options.log, logText, error)) return tool_arguments::Failure(kCommand, error);
+  const std::string name = options.log == "-" ? "standard input" : BaseName(options.log);
+  const std::string gpx = LogToGpx(logText, name, host::PcToUtf8);
+  return WriteToolOutput(kCommand, options.gpx.c_str(), gpx) ? tool_arguments::kSucceeded : tool_arguments::kFailed;
 }
 
 }  // namespace

@@ -14,12 +14,14 @@
 #include "pc/cga.h"
 #include "pc/cga_drawing.h"
 #include "pc/memory.h"
+#include "tool_arguments.h"
 #include "tool_commands.h"
 #include "tool_output.h"
 
 namespace {
 
-const char kUsage[] = "make-logo OUT";
+const char kUsage[] = "make-logo OUT  (OUT \"-\": standard output)";
+constexpr char kCommand[] = "make-logo";
 
 constexpr int kLogoWidth = 640;   // pixels
 constexpr int kLogoHeight = 175;  // pixels: the rows above the three text lines
@@ -342,21 +344,40 @@ std::vector<std::uint8_t> DrawLogo(const host::PcFont8x8& font) {
 
 }  // namespace
 
-int RunMakeLogoCommand(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: terrix-tool %s\n", kUsage);
-    return 2;
+namespace {
+
+// The command line: where the logo goes.
+struct MakeLogoOptions {
+  std::string output;
+};
+
+bool ParseMakeLogoOptions(int argc, char** argv, MakeLogoOptions& options, std::string& error) {
+  tool_arguments::ArgumentReader arguments(argc, argv);
+  bool haveOutput = false;
+  while (arguments.Next()) {
+    if (arguments.IsOperand() && !haveOutput) {
+      options.output = arguments.Current();
+      haveOutput = true;
+    } else {
+      arguments.Unknown();
+    }
   }
+  if (!arguments.failed() && !haveOutput) arguments.Fail("needs the logo file to write");
+  return arguments.Finish(error);
+}
+
+}  // namespace
+
+int RunMakeLogoCommand(int argc, char** argv) {
+  MakeLogoOptions options;
+  std::string error;
+  if (!ParseMakeLogoOptions(argc, argv, options, error)) return tool_arguments::UsageError(kCommand, kUsage, error);
   std::string fontPath = host::FindDefaultFontPath();
   std::optional<host::PcFont8x8> font;
   if (!fontPath.empty()) font = host::LoadPcFont8x8(fontPath);
-  if (!font) {
-    std::fprintf(stderr, "terrix-tool make-logo: no 8x8 console font found (set TERRIX_FONT)\n");
-    return 1;
-  }
+  if (!font) return tool_arguments::Failure(kCommand, "no 8x8 console font found (set TERRIX_FONT)");
   std::string text = EncodeLogo(DrawLogo(*font), kLogoWidth, kLogoHeight);
-  if (!WriteToolOutput("make-logo", argv[1], text)) return 1;
-  return 0;
+  return WriteToolOutput(kCommand, options.output.c_str(), text) ? tool_arguments::kSucceeded : tool_arguments::kFailed;
 }
 
 namespace {

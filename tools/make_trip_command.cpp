@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -14,8 +13,11 @@
 #include "geo/distbear.h"
 #include "gps/gps_channel.h"
 #include "gps/nmea_parser.h"
-#include "host/output_file.h"
+#include "log_records.h"
+#include "shell/shared_state.h"
+#include "tool_arguments.h"
 #include "tool_commands.h"
+#include "tool_output.h"
 
 namespace {
 
@@ -33,15 +35,54 @@ struct Waypoint {
   std::string note;
 };
 
-void Fail(const std::string& text) { std::fprintf(stderr, "terrix-tool make-trip: %s\n", text.c_str()); }
+constexpr char kCommand[] = "make-trip";
+
+// The command line: the route, the log to write and the receiver's settings.
+struct MakeTripOptions {
+  std::string route;
+  std::string output;
+  std::string start = "2026-06-14T07:40:00";  // UTC of the first record
+  int skip = SharedState{}.logSkipCount;  // the skip count of 1E, as the program starts with it
+};
+
+constexpr long kMostSkipped = 1000;
+
+bool ParseMakeTripOptions(int argc, char** argv, MakeTripOptions& options, std::string& error) {
+  tool_arguments::ArgumentReader arguments(argc, argv);
+  std::vector<std::string> names;
+  while (arguments.Next()) {
+    if (arguments.Is("--start")) {
+      if (auto value = arguments.Value()) {
+        options.start = *value;
+        if (!ParseUtcTime(options.start)) arguments.Fail("--start takes YYYY-MM-DDTHH:MM:SS, not " + *value);
+      }
+    } else if (arguments.Is("--skip")) {
+      if (auto value = arguments.Value()) {
+        auto count = tool_arguments::WholeNumber(*value, 0, kMostSkipped);
+        if (count) options.skip = int(*count);
+        else arguments.Fail("--skip takes 0 to " + std::to_string(kMostSkipped) + ", not " + *value);
+      }
+    } else if (arguments.IsOperand() && names.size() < 2) {
+      names.push_back(arguments.Current());
+    } else {
+      arguments.Unknown();
+    }
+  }
+  if (!arguments.Finish(error)) return false;
+  if (names.size() != 2) {
+    error = "needs the route file and the log file to write";
+    return false;
+  }
+  options.route = names[0];
+  options.output = names[1];
+  return true;
+}
 
 // Lines "LATITUDE LONGITUDE KNOTS ALTITUDE [NOTE TEXT]"; "#" starts a comment.
 bool ReadRoute(const std::string& path, std::vector<Waypoint>& route, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = path + ": cannot be read";
-    return false;
-  }
+  std::string text;
+  if (!tool_arguments::ReadInput(path, text, error)) return false;
+  std::istringstream in(text);
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -65,91 +106,18 @@ bool ReadRoute(const std::string& path, std::vector<Waypoint>& route, std::strin
   return true;
 }
 
-// Seconds since 1970 (UTC) of "YYYY-MM-DDTHH:MM:SS".
-bool ParseStart(const std::string& text, std::int64_t& seconds) {
-  int year, month, day, hour, minute, second;
-  char tail = 0;
-  if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &year, &month, &day, &hour, &minute, &second, &tail) != 6 ||
-      month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59) {
-    return false;
-  }
-  // Days from the civil date (proleptic Gregorian calendar).
-  int y = year - (month <= 2);
-  int era = (y >= 0 ? y : y - 399) / 400;
-  int yearOfEra = y - era * 400;
-  int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  std::int64_t days = std::int64_t(era) * 146097 + dayOfEra - 719468;
-  seconds = days * 86400 + hour * 3600 + minute * 60 + second;
-  return true;
-}
-
-void CivilDate(std::int64_t seconds, int& year, int& month, int& day) {
-  std::int64_t days = seconds / 86400 + 719468;
-  std::int64_t era = days / 146097;
-  int dayOfEra = int(days - era * 146097);
-  int yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  int dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  int monthIndex = (5 * dayOfYear + 2) / 153;
-  day = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
-  month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
-  year = int(yearOfEra + era * 400) + (month <= 2);
-}
-
-// "ddmm.mmm,N" or "dddmm.mmm,E" of a coordinate.
-std::string Coordinate(double degrees, int degreeDigits, char positive, char negative) {
-  double magnitude = std::fabs(degrees);
-  int whole = int(magnitude);
-  double minutes = (magnitude - whole) * 60.0;
-  if (std::lround(minutes * 1000) >= 60000) {  // 59.9996 minutes print as the next degree
-    ++whole;
-    minutes = 0;
-  }
-  char text[32];
-  std::snprintf(text, sizeof text, "%0*d%06.3f,%c", degreeDigits, whole, minutes, degrees < 0 ? negative : positive);
-  return text;
-}
-
-std::string WithChecksum(const std::string& sentence) {
-  std::string line = sentence + "*";
-  char digits[4];
-  std::snprintf(digits, sizeof digits, "%02X", NmeaChecksum(line, int(line.size())));
-  return line + digits;
-}
-
-// The receiver's state at one second of the trip.
-struct Fix {
-  std::int64_t time = 0;  // seconds since 1970, UTC
-  double latitude = 0;
-  double longitude = 0;
-  double knots = 0;
-  double course = 0;    // degrees from true north
-  double altitude = 0;  // metres
-  int satellites = 8;
-  double hdop = 0.9;
-};
-
-std::string TimeText(std::int64_t time) {
-  char text[8];
-  int ofDay = int(((time % 86400) + 86400) % 86400);
-  std::snprintf(text, sizeof text, "%02d%02d%02d", ofDay / 3600, ofDay / 60 % 60, ofDay % 60);
-  return text;
-}
-
-std::string Rmc(const Fix& fix) {
-  int year, month, day;
-  CivilDate(fix.time, year, month, day);
-  char tail[64];
-  std::snprintf(tail, sizeof tail, ",%05.1f,%05.1f,%02d%02d%02d,004.0,E", fix.knots, fix.course, day, month, year % 100);
-  return WithChecksum("$GPRMC," + TimeText(fix.time) + ",A," + Coordinate(fix.latitude, 2, 'N', 'S') + "," +
-                      Coordinate(fix.longitude, 3, 'E', 'W') + tail);
-}
-
-std::string Gga(const Fix& fix) {
-  char tail[64];
-  std::snprintf(tail, sizeof tail, ",1,%02d,%.1f,%.1f,M,39.0,M,,", fix.satellites, fix.hdop, fix.altitude);
-  return WithChecksum("$GPGGA," + TimeText(fix.time) + "," + Coordinate(fix.latitude, 2, 'N', 'S') + "," +
-                      Coordinate(fix.longitude, 3, 'E', 'W') + tail);
+// What the simulated receiver reports beside the position: the variation
+// and geoid of the demo's region.
+ReceiverFix ReceiverFixAt(std::int64_t time) {
+  ReceiverFix fix;
+  fix.time = UtcTime{time, std::nullopt};
+  fix.knots = 0;
+  fix.course = 0;
+  fix.variation = 4.0;
+  fix.geoidSeparation = 39.0;
+  fix.satellites = 8;
+  fix.hdop = 0.9;
+  return fix;
 }
 
 // Walks the route a second at a time: the receiver's RMC and GGA of every
@@ -160,15 +128,14 @@ std::string TripLog(const std::vector<Waypoint>& route, std::int64_t start, int 
   std::mt19937 random(20261222);
   std::normal_distribution<double> jitter(0.0, 1.0);
   std::string log;
-  Fix fix;
-  fix.time = start;
+  ReceiverFix fix = ReceiverFixAt(start);
   long sentence = 0;
   std::string pendingNote = route.front().note;
   auto emit = [&](const std::string& line, bool always = false) {
     if (sentence++ % (skip + 1) != 0 && !always) return;
-    log += line + "\r\n";
+    AppendRecord(log, line);
     if (!pendingNote.empty()) {
-      log += kNoteMarker + pendingNote + "\r\n";
+      AppendRecord(log, kNoteMarker + pendingNote);
       pendingNote.clear();
     }
   };
@@ -190,10 +157,10 @@ std::string TripLog(const std::vector<Waypoint>& route, std::int64_t start, int 
       fix.altitude = from.altitude + (to.altitude - from.altitude) * part + 2.0 * jitter(random);
       fix.satellites = std::clamp(8 + int(std::lround(1.2 * jitter(random))), 5, 12);
       fix.hdop = std::clamp(1.0 + 0.15 * jitter(random), 0.7, 2.5);
-      emit(Rmc(fix));
-      emit(Gga(fix));
-      done += fix.knots * kKnotsToKmPerSecond;
-      ++fix.time;
+      emit(RmcSentence(fix));
+      emit(GgaSentence(fix));
+      done += *fix.knots * kKnotsToKmPerSecond;
+      ++fix.time->seconds;
     }
     if (!to.note.empty()) pendingNote = to.note;
   }
@@ -201,51 +168,20 @@ std::string TripLog(const std::vector<Waypoint>& route, std::int64_t start, int 
   fix.latitude = route.back().latitude;
   fix.longitude = route.back().longitude;
   fix.altitude = route.back().altitude;
-  emit(Rmc(fix), true);
+  emit(RmcSentence(fix), true);
   return log;
 }
 
 }  // namespace
 
 int RunMakeTripCommand(int argc, char** argv) {
-  std::vector<std::string> names;
-  std::string startText = "2026-06-14T07:40:00";
-  int skip = 0;
-  for (int i = 1; i < argc; ++i) {
-    std::string word = argv[i];
-    if ((word == "--start" || word == "--skip") && i + 1 < argc) {
-      std::string value = argv[++i];
-      if (word == "--start") {
-        startText = value;
-      } else {
-        char* end = nullptr;
-        long count = std::strtol(value.c_str(), &end, 10);
-        if (*end != '\0' || count < 0 || count > 1000) {
-          std::fprintf(stderr, "terrix-tool make-trip: --skip takes 0 to 1000\nusage: terrix-tool %s\n", kUsage);
-          return 2;
-        }
-        skip = int(count);
-      }
-    } else {
-      names.push_back(word);
-    }
-  }
-  std::int64_t start = 0;
-  if (names.size() != 2 || !ParseStart(startText, start)) {
-    std::fprintf(stderr, "usage: terrix-tool %s\n", kUsage);
-    return 2;
-  }
-  std::vector<Waypoint> route;
+  MakeTripOptions options;
   std::string error;
-  if (!ReadRoute(names[0], route, error)) {
-    Fail(error);
-    return 1;
-  }
-  if (!host::WriteOutputFile(names[1], TripLog(route, start, skip), error)) {
-    Fail(error);
-    return 1;
-  }
-  return 0;
+  if (!ParseMakeTripOptions(argc, argv, options, error)) return tool_arguments::UsageError(kCommand, kUsage, error);
+  std::vector<Waypoint> route;
+  if (!ReadRoute(options.route, route, error)) return tool_arguments::Failure(kCommand, error);
+  const std::string log = TripLog(route, ParseUtcTime(options.start)->seconds, options.skip);
+  return WriteToolOutput(kCommand, options.output.c_str(), log) ? tool_arguments::kSucceeded : tool_arguments::kFailed;
 }
 
 namespace {

@@ -19,6 +19,7 @@
 #include "maps/calibration_file.h"
 #include "maps/picture_encoder.h"
 #include "mkmap_options.h"
+#include "tool_arguments.h"
 #include "tool_commands.h"
 
 namespace {
@@ -190,10 +191,12 @@ bool WritePicture(formats::GeoreferencedPicture& picture, const MkmapOptions& op
 int RunMkmap(const char* name, int argc, char** argv) {
   MkmapOptions options;
   std::string error;
-  if (!ParseMkmapOptions(argc, argv, options, error)) {
-    std::fprintf(stderr, "terrix-tool %s: %s\nusage: terrix-tool %s\n", name, error.c_str(), kUsage);
-    return 2;
+  tool_arguments::SplitArguments arguments(argc, argv);
+  if (!ParseMkmapOptions(arguments.argc(), arguments.argv(), options, error) ||
+      !tool_arguments::RefuseStandardOutput(options.output, "the calibration file is written beside the map", error)) {
+    return tool_arguments::UsageError(name, kUsage, error);
   }
+  if (!tool_arguments::CheckInput(options.input, error)) return tool_arguments::Failure(name, error);
   formats::PictureRequest request;
   request.bounds = options.bounds;
   request.maxWidth = options.maxWidth;

@@ -21,6 +21,7 @@
 #include "host/output_file.h"
 #include "mkplaces_texts.h"
 #include "shell/display_units.h"
+#include "tool_arguments.h"
 #include "tool_commands.h"
 
 namespace {
@@ -196,7 +197,10 @@ std::optional<std::string> RecordOf(const Row& row, const FieldKeys& keys, bool 
          QuotedText(Find(row, keys.runways), changed) + "," + QuotedText(Find(row, keys.approaches), changed);
 }
 
-int RunMkplacesCommand(int argc, char** argv) {
+int RunMkplacesCommand(int wholeArgc, char** wholeArgv) {
+  tool_arguments::SplitArguments split(wholeArgc, wholeArgv);
+  const int argc = split.argc();
+  char** const argv = split.argv();
   FieldKeys keys;
   std::vector<std::string> arguments;
   const struct {
@@ -225,10 +229,14 @@ int RunMkplacesCommand(int argc, char** argv) {
     }
     arguments.push_back(argv[i]);
   }
+  std::string usageError;
   if (arguments.size() != 3 || (arguments[0] != "cities" && arguments[0] != "airports")) {
-    std::fprintf(stderr, "usage: terrix-tool %s\n", kUsage);
-    return 2;
+    usageError = "needs cities or airports, the list to read and the database to write";
+  } else {
+    tool_arguments::RefuseStandardOutput(arguments[2], "the summary goes there", usageError);
   }
+  if (!usageError.empty()) return tool_arguments::UsageError("mkplaces", kUsage, usageError);
+  if (!tool_arguments::CheckInput(arguments[1], usageError)) return tool_arguments::Failure("mkplaces", usageError);
   const bool airports = arguments[0] == "airports";
   const std::string& inPath = arguments[1];
   const std::string& outPath = arguments[2];
@@ -254,7 +262,7 @@ int RunMkplacesCommand(int argc, char** argv) {
   }
 
   if (!host::WriteOutputFile(outPath, bytes, error)) {
-    Fail(error);
+    Fail(tool_arguments::CannotWrite(error));
     return 1;
   }
   std::printf("mkplaces: %ld of %ld places written to %s; %ld with texts respelt, %ld dropped without a position or name\n",

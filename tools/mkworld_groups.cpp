@@ -17,6 +17,7 @@ void WorldFileWriter::AddLine(const std::vector<LonLat>& points) {
     FilePoint rounded{std::int16_t(pc::RoundToInt16(point.lat * kCoastLatitudeUnits)),
                       std::int16_t(pc::RoundToInt16(point.lon * kCoastLongitudeUnits))};
     if (line.empty() || !(line.back() == rounded)) line.push_back(rounded);
+    else ++repeatsDropped_;
   }
   if (line.empty()) return;
   // Consecutive groups share a point, so the line is drawn without a gap.

@@ -24,6 +24,8 @@ class WorldFileWriter {
   const std::string& bytes() const { return bytes_; }
   long groups() const { return groups_; }
   long points() const { return points_; }
+  // Points left out because they rounded to the point before them.
+  long repeatsDropped() const { return repeatsDropped_; }
 
  private:
   struct FilePoint {
@@ -37,4 +39,5 @@ class WorldFileWriter {
   std::string bytes_;
   long groups_ = 0;
   long points_ = 0;
+  long repeatsDropped_ = 0;
 };

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/maker.h"
+#include "tool_arguments.h"
 #include "tool_commands.h"
 
 namespace {
@@ -29,24 +31,26 @@ void PrintCommands(std::FILE* out) {
 }
 
 // The commands that read other formats through GDAL are a second executable,
-// terrix-tool-formats beside this one, so that the others start without
-// loading GDAL. Empty when it is not there.
-std::string FormatsToolPath() {
+// terrix-tool-formats beside terrix-tool, so that the others start without
+// loading GDAL. Each lists the other's commands with its own; empty when the
+// other is not there.
+std::string OtherToolPath() {
 #ifdef TERRIX_TOOL_FORMATS
-  return std::string();
+  const char* other = "terrix-tool";
 #else
+  const char* other = "terrix-tool-formats";
+#endif
   char self[PATH_MAX];
   ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
   if (length <= 0) return std::string();
   std::string path(self, std::size_t(length));
-  path = path.substr(0, path.rfind('/') + 1) + "terrix-tool-formats";
+  path = path.substr(0, path.rfind('/') + 1) + other;
   return ::access(path.c_str(), X_OK) == 0 ? path : std::string();
-#endif
 }
 
-// Adds the second executable's commands to a usage text.
-void PrintFormatsCommands(std::FILE* out) {
-  std::string path = FormatsToolPath();
+// Adds the other executable's commands to a usage text.
+void PrintOtherCommands(std::FILE* out) {
+  std::string path = OtherToolPath();
   if (path.empty()) return;
   std::fflush(out);
   pid_t child = ::fork();
@@ -58,10 +62,22 @@ void PrintFormatsCommands(std::FILE* out) {
   if (child > 0) ::waitpid(child, nullptr, 0);
 }
 
+// The commands without GDAL first, wherever the list is printed.
+void PrintAllCommands(std::FILE* out) {
+#ifdef TERRIX_TOOL_FORMATS
+  PrintOtherCommands(out);
+  PrintCommands(out);
+#else
+  PrintCommands(out);
+  PrintOtherCommands(out);
+#endif
+}
+
 void PrintUsage(std::FILE* out) {
   std::fprintf(out, "usage: terrix-tool COMMAND [ARGUMENTS]\ncommands:\n");
-  PrintCommands(out);
-  PrintFormatsCommands(out);
+  PrintAllCommands(out);
+  std::fprintf(out, "       terrix-tool COMMAND --help   (the usage of one command)\n"
+                    "       terrix-tool --version\n");
 }
 
 }  // namespace
@@ -81,20 +97,29 @@ int DispatchToolCommand(int argc, char** argv) {
     PrintUsage(stdout);
     return 0;
   }
+  if (std::strcmp(argv[0], "--version") == 0) {
+    std::printf("terrix-tool %s\n", kVersion);
+    return 0;
+  }
   if (std::strcmp(argv[0], "--commands") == 0) {
     PrintCommands(stdout);
     return 0;
   }
   for (const ToolCommand& command : Commands()) {
-    if (std::strcmp(argv[0], command.name) == 0) return command.run(argc, argv);
+    if (std::strcmp(argv[0], command.name) != 0) continue;
+    // Every command answers --help the same way, before it reads anything else.
+    if (tool_arguments::AsksForHelp(argc, argv)) return tool_arguments::PrintUsage(command.usage);
+    return command.run(argc, argv);
   }
-  std::string formatsTool = FormatsToolPath();
+#ifndef TERRIX_TOOL_FORMATS
+  std::string formatsTool = OtherToolPath();
   if (!formatsTool.empty()) {
     std::vector<char*> arguments{formatsTool.data()};
     arguments.insert(arguments.end(), argv, argv + argc);
     arguments.push_back(nullptr);
     ::execv(formatsTool.c_str(), arguments.data());
   }
+#endif
   std::fprintf(stderr, "terrix-tool: unknown command '%s'\n", argv[0]);
   PrintUsage(stderr);
   return 2;

@@ -14,10 +14,11 @@ struct ToolCommandRegistration {
   ToolCommandRegistration(const char* name, const char* usage, ToolCommandFunction run);
 };
 
-// Runs the subcommand named argv[0]; 2 with the list of commands when none matches.
+// Runs the subcommand named argv[0] (its usage on standard output when its
+// arguments hold --help); 2 with the list of commands when none matches.
 int DispatchToolCommand(int argc, char** argv);
 
-// decode [--units metric|statute|nautical] [--policy 1-4] [FILE]
+// decode [--units metric|statute|nautical] [--policy 1-4] [--talker GP] [FILE]
 // One CSV line per NMEA0183 input line: result,latitude,longitude,time,"summary".
 int RunDecodeCommand(int argc, char** argv);
 

@@ -255,7 +255,7 @@ TEST_F(PlaceConverters, SearchPrintsTheMatchesInFileOrderUpToTheMaximum) {
   ASSERT_EQ(Tool("search cities nowhere"), 0);
   EXPECT_TRUE(OutputLines().empty());
   EXPECT_EQ(Tool("search airports town"), 1);
-  EXPECT_NE(ReadFile("err.txt").find("AIRPORTS.DAT NOT FOUND"), std::string::npos);
+  EXPECT_EQ(ReadFile("err.txt"), "terrix-tool search: cannot open AIRPORTS.DAT: No such file or directory\n");
   EXPECT_EQ(Tool("search planets town"), 2);
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "host/png_image.h"
+#include "shell/maker.h"
 #include "support/refusing_folder.h"
 #include "support/run_command.h"
 #include "support/temp_folder.h"
@@ -216,6 +217,38 @@ TEST_F(TerrixBinary, OutputFilesReplaceTheOldOnesThroughLinksAndLeaveNoCopies) {
   EXPECT_EQ(ReadFile("real/screen.txt").substr(0, 29), "Thank you for using TERRIX...");
   EXPECT_EQ(OtherFiles({"screen.png", "screen.txt", "trace.txt", "keys.txt", "stdout.txt", "stderr.txt", "real"}),
             std::vector<std::string>{});
+}
+
+// --help and --version answer on standard output and start nothing, even
+// beside switches and with settings that would stop a run; only whole
+// arguments count, since the command tail is scanned for its switches anywhere.
+TEST_F(TerrixBinary, HelpAndVersionAnswerWithoutStarting) {
+  const struct {
+    const char* arguments;
+    const char* environment;
+    std::string starts;  // of standard output
+  } cases[] = {
+      {"--help", "", "usage: terrix [/L] [/P] [/N]\n"},
+      {"/N --help /L", "TERRIX_CLOCK=sundial", "usage: terrix [/L] [/P] [/N]\n"},
+      {"-h", "", "usage: terrix [/L] [/P] [/N]\n"},
+      {"--version", "", std::string("terrix ") + kVersion + "\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run("", c.arguments, c.environment), 0) << c.arguments;
+    const std::string out = ReadFile("stdout.txt");
+    EXPECT_EQ(out.rfind(c.starts, 0), 0u) << out;
+    EXPECT_EQ(ReadFile("stderr.txt"), "");
+    EXPECT_FALSE(folder.Exists("screen.png")) << c.arguments << " started the program";
+    EXPECT_FALSE(folder.Exists("trace.txt")) << c.arguments << " started the program";
+  }
+  EXPECT_EQ(Run("", "--help"), 0);
+  const std::string help = ReadFile("stdout.txt");
+  for (const char* word : {"/L", "/P", "/N", "TERRIX_VIDEO", "TERRIX_CLOCK", "TERRIX_KEYS", "TERRIX_COM1",
+                           "TERRIX_TALKER", "TERRIX_FONT", "README.md"}) {
+    EXPECT_NE(help.find(word), std::string::npos) << word;
+  }
+  EXPECT_EQ(Run("6", "x--help"), 0) << "a word holding --help is the command tail's";
+  EXPECT_TRUE(folder.Exists("screen.png"));
 }
 
 }  // namespace

@@ -184,7 +184,7 @@ TEST_F(MkmapTest, ABadInputGivesOneLineAndLeavesNoOutput) {
     const char* arguments;
     const char* message;
   } cases[] = {
-      {"mkmap missing.tif MAP.CGA", "missing.tif: no such file"},
+      {"mkmap missing.tif MAP.CGA", "cannot open missing.tif: No such file or directory"},
       {"mkmap text.png MAP.CGA", "text.png: not a picture that GDAL can read"},
       {"mkmap wide.png MAP.CGA --keep-pixels", "more than the 4096 a map line may take"},
       {"mkmap metres.png MAP.CGA", "metres.png: is georeferenced without a coordinate system"},

@@ -76,7 +76,7 @@ std::string ReceiverPlaces::Describe() const {
   return text.empty() ? "nowhere to look" : text;
 }
 
-std::string ReceiverFinder::Describe() const { return taken_ ? "auto (" + taken_->Describe() + ")" : "auto"; }
+std::string ReceiverFinder::Describe() const { return taken_ ? "auto (" + taken_->Describe() + ")" : lastTaken_; }
 
 int ReceiverFinder::Open(std::string& error, int stopFd) {
   bool told = false;
@@ -128,7 +128,7 @@ int ReceiverFinder::TryGpsd(int stopFd) {
   }
   std::fprintf(stderr, "terrix: %s is gpsd at %s:%s\n", portName_.c_str(), places_.gpsdHost.c_str(),
                places_.gpsdPort.c_str());
-  taken_ = std::move(gpsd);
+  Take(std::move(gpsd));
   return fd;
 }
 
@@ -157,7 +157,7 @@ int ReceiverFinder::TryDevice(const std::string& path, int stopFd) {
     return -1;
   }
   told_.erase(path);
-  taken_ = std::move(device);
+  Take(std::move(device));
   return fd;
 }
 
@@ -187,6 +187,11 @@ bool ReceiverFinder::Listen(int fd, StreamConnector& connector, int stopFd,
     if (hopeless()) return false;
   }
   return false;
+}
+
+void ReceiverFinder::Take(std::unique_ptr<StreamConnector> connector) {
+  taken_ = std::move(connector);
+  lastTaken_ = "auto (" + taken_->Describe() + ")";
 }
 
 void ReceiverFinder::TellOnce(const std::string& path, const std::string& text) {

@@ -59,12 +59,14 @@ class ReceiverFinder : public StreamConnector {
   // What the connector passes is kept for the program.
   bool Listen(int fd, StreamConnector& connector, int stopFd, const std::function<bool(const std::string&)>& found,
               const std::function<bool()>& hopeless);
+  void Take(std::unique_ptr<StreamConnector> connector);
   void TellOnce(const std::string& path, const std::string& text);
 
   std::string portName_;
   ReceiverPlaces places_;
   int programmedRate_ = 4800;  // what the program programs when it opens the port
   std::unique_ptr<StreamConnector> taken_;
+  std::string lastTaken_ = "auto";  // what the notice of its going names
   std::string early_;  // bytes read while the receiver was being found, for the program
   std::set<std::string> told_;
 };

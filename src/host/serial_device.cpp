@@ -102,6 +102,7 @@ int SerialDeviceConnector::Open(std::string& error, int) {
   }
   fd_ = fd;
   configured_ = false;
+  appliedRate_ = 0;
   hunt_.reset();
   // The first Configure, which follows at once, starts the hunt at the
   // programmed rate.
@@ -130,6 +131,9 @@ void SerialDeviceConnector::SetLine(int fd, const pc::LineSettings& settings, in
   ::cfsetispeed(&mode, speed);
   ::cfsetospeed(&mode, speed);
   ::tcsetattr(fd, TCSANOW, &mode);
+  // What the device holds was read at the speed it had before (or before it
+  // was opened at all): noise at this one.
+  if (rate != appliedRate_) ::tcflush(fd, TCIFLUSH);
   applied_ = settings;
   appliedRate_ = rate;
 }
@@ -156,11 +160,7 @@ void SerialDeviceConnector::Filter(const char* bytes, std::size_t count, std::st
     return;
   }
   bool wasFound = hunt_->found();
-  if (hunt_->Take(bytes, count, RateHunt::Clock::now(), passed)) {
-    SetLine(fd_, applied_, hunt_->rate());
-    // What the device read at the old rate is noise.
-    ::tcflush(fd_, TCIFLUSH);
-  }
+  if (hunt_->Take(bytes, count, RateHunt::Clock::now(), passed)) SetLine(fd_, applied_, hunt_->rate());
   if (!wasFound && hunt_->found()) {
     std::fprintf(stderr, "terrix: %s is %s at %d baud\n", portName_.c_str(), path_.c_str(), hunt_->rate());
   }

@@ -134,6 +134,7 @@ int ReceiverFinder::TryGpsd(int stopFd) {
 
 int ReceiverFinder::TryDevice(const std::string& path, int stopFd) {
   auto device = std::make_unique<SerialDeviceConnector>(path, portName_);
+  device->TellFruitlessHunt(false);
   std::string error;
   int fd = device->Open(error, stopFd);
   if (fd < 0) {

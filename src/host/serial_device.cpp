@@ -160,9 +160,16 @@ void SerialDeviceConnector::Filter(const char* bytes, std::size_t count, std::st
     return;
   }
   bool wasFound = hunt_->found();
+  bool hadTriedAll = hunt_->triedAll();
   if (hunt_->Take(bytes, count, RateHunt::Clock::now(), passed)) SetLine(fd_, applied_, hunt_->rate());
   if (!wasFound && hunt_->found()) {
     std::fprintf(stderr, "terrix: %s is %s at %d baud\n", portName_.c_str(), path_.c_str(), hunt_->rate());
+  }
+  if (!hadTriedAll && hunt_->triedAll() && tellFruitlessHunt_) {
+    std::fprintf(stderr,
+                 "terrix: %s %s: no checksummed NMEA sentence at any usual rate; still listening (a fixed rate: "
+                 "TERRIX_%s=%s@RATE)\n",
+                 portName_.c_str(), path_.c_str(), portName_.c_str(), path_.c_str());
   }
 }
 

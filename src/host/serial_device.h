@@ -39,6 +39,9 @@ class SerialDeviceConnector : public StreamConnector {
   // whether every rate has been tried once.
   bool Hunting() const;
   bool HuntTriedAll() const;
+  // Whether a hunt that went through every rate in vain says so on standard
+  // error (once per opening); the receiver finder moves on instead.
+  void TellFruitlessHunt(bool tell) { tellFruitlessHunt_ = tell; }
 
  private:
   void SetLine(int fd, const pc::LineSettings& settings, int rate);
@@ -46,6 +49,7 @@ class SerialDeviceConnector : public StreamConnector {
   std::string path_;
   std::string portName_;
   int fixedRate_;
+  bool tellFruitlessHunt_ = true;
 
   mutable std::mutex mutex_;  // Filter runs on the reader thread, Configure on either
   int fd_ = -1;

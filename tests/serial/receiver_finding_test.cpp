@@ -138,6 +138,19 @@ TEST_F(ReceiverFindingTest, TheHuntFindsTheReceiversRate) {
   EXPECT_EQ(std::count(notices.begin(), notices.end(), '\n'), 3) << notices;
 }
 
+// 1200 baud is no usual rate: after one round of them the user is told, once,
+// and nothing of the noise reaches the program.
+TEST_F(ReceiverFindingTest, AHuntInVainIsToldOfOnce) {
+  GarblingReceiver receiver(B1200, {kRmc, kGga});
+  ASSERT_TRUE(receiver.ok());
+  Connect(host::MakeSerialBackEnd(1, receiver.devicePath(), frontend));
+  EXPECT_FALSE(ReadUntil(kRmc, 16s));
+  const std::string notices = Notices();
+  EXPECT_EQ(notices, "terrix: COM1 " + receiver.devicePath() +
+                         ": no checksummed NMEA sentence at any usual rate; still listening (a fixed rate: TERRIX_COM1=" +
+                         receiver.devicePath() + "@RATE)\n");
+}
+
 TEST_F(ReceiverFindingTest, WhatIsNoTerminalIsNeverHunted) {
   testing_support::TempFolder folder{"terrix-fifo"};
   const std::string fifo = folder.Path("receiver");

@@ -83,17 +83,18 @@ int ReceiverFinder::Open(std::string& error, int stopFd) {
   while (true) {
     int fd = Search(stopFd);
     if (fd >= 0) return fd;
+    pollfd stopped{stopFd, POLLIN, 0};
+    if (::poll(&stopped, 1, 0) != 0) break;  // a search cut short by the back end's end
     if (!told) {
       std::fprintf(stderr, "terrix: %s auto: no receiver found (%s); looking again every %d s\n", portName_.c_str(),
                    places_.Describe().c_str(), StreamBackEnd::kRetrySeconds);
       told = true;
     }
     pollfd stop{stopFd, POLLIN, 0};
-    if (::poll(&stop, 1, StreamBackEnd::kRetrySeconds * 1000) != 0) {
-      error = "stopped";
-      return -1;
-    }
+    if (::poll(&stop, 1, StreamBackEnd::kRetrySeconds * 1000) != 0) break;
   }
+  error = "stopped";
+  return -1;
 }
 
 int ReceiverFinder::Search(int stopFd) {

@@ -7,6 +7,10 @@
 #include <vector>
 
 #include <cerrno>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdlib>
 
 #include "support/temp_folder.h"
@@ -183,6 +187,44 @@ TEST(DeviceOpenFailureText, SaysWhatToDo) {
     // /dev/null belongs to root's group, which says nothing of serial devices.
     EXPECT_EQ(host::DeviceOpenFailureText(c.failure, "/dev/null", "COM2").rfind(c.says, 0), 0u) << c.says;
   }
+}
+
+// A user outside the device's group, as a new user meets a receiver: the
+// notice names the group that owns the device. Run in a child that gives up
+// the superuser's rights, which would open anything.
+TEST(DeviceOpenFailureText, APermissionDeniedNamesTheDevicesGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs to be root to become another user";
+  testing_support::TempFolder folder{"terrix-device-group"};
+  folder.WriteFile("ttyUSB0", "");
+  const std::string device = folder.Path("ttyUSB0");
+  const gid_t deviceGroup = 20;  // a group other than root's, whatever its name here
+  ASSERT_EQ(::chown(device.c_str(), 0, deviceGroup), 0);
+  ASSERT_EQ(::chmod(device.c_str(), 0660), 0);
+  ::chmod(folder.path().c_str(), 0755);
+  int result[2];
+  ASSERT_EQ(::pipe(result), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(result[0]);
+    std::string text = "could not become nobody";
+    if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
+      host::SerialDeviceConnector connector(device, "COM1");
+      std::string error;
+      text = connector.Open(error, -1) < 0 ? error : "opened";
+    }
+    if (::write(result[1], text.data(), text.size()) < 0) ::_exit(2);
+    ::_exit(0);
+  }
+  ::close(result[1]);
+  std::string text;
+  char buffer[256];
+  for (ssize_t got; (got = ::read(result[0], buffer, sizeof buffer)) > 0;) text.append(buffer, std::size_t(got));
+  ::close(result[0]);
+  ::waitpid(child, nullptr, 0);
+  const group* owner = ::getgrgid(deviceGroup);
+  const std::string name = owner != nullptr ? owner->gr_name : "dialout";
+  EXPECT_EQ(text, "permission denied: add yourself to the " + name + " group (sudo usermod -aG " + name +
+                      " $USER) and log in again");
 }
 
 TEST(SplitHostPort, TakesTheLastColonOrBrackets) {

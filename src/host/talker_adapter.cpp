@@ -12,7 +12,7 @@ namespace host {
 
 namespace {
 
-constexpr std::size_t kAddressLength = 6;  // "$" + talker + sentence type
+constexpr std::size_t kAddressLength = 6;  // "$" + talker + sentence type; never more is held
 const char* const kTalkers[] = {"GN", "GL", "GA", "GB", "BD", "GQ"};
 const char* const kTypes[] = {"RMC", "GGA"};
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "host/nothing_connected.h"
+#include "host/receiver_finder.h"
 #include "host/scripted_serial.h"
 #include "host/serial_device.h"
 #include "host/serial_network.h"
@@ -18,6 +19,20 @@ namespace {
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 std::uint16_t BiosWordOffset(int number) { return std::uint16_t(pc::bios::kComBase + 2 * (number - 1)); }
+
+// "DEVICE@RATE": the device and its fixed rate; a value without "@" and
+// digits after it is a path alone, with rate 0.
+void SplitDeviceRate(const std::string& value, std::string& path, std::string& rateText) {
+  std::size_t at = value.rfind('@');
+  path = value;
+  rateText.clear();
+  if (at == std::string::npos || at + 1 == value.size()) return;
+  for (std::size_t i = at + 1; i < value.size(); ++i) {
+    if (value[i] < '0' || value[i] > '9') return;
+  }
+  path = value.substr(0, at);
+  rateText = value.substr(at + 1);
+}
 
 }  // namespace
 
@@ -82,6 +97,7 @@ std::unique_ptr<pc::SerialBackEnd> MakeSerialBackEnd(int number, const std::stri
   std::string host;
   std::string port;
   if (value == "pty") return stream(std::make_unique<PseudoTerminalConnector>(portName));
+  if (value == "auto") return stream(std::make_unique<ReceiverFinder>(portName, ReceiverPlaces::FromEnvironment()));
   if (StartsWith(value, "tcp:")) {
     if (SplitHostPort(value.substr(4), nullptr, host, port)) return stream(std::make_unique<TcpConnector>(host, port));
   } else if (StartsWith(value, "gpsd:")) {
@@ -95,7 +111,15 @@ std::unique_ptr<pc::SerialBackEnd> MakeSerialBackEnd(int number, const std::stri
     std::fprintf(stderr, "terrix: %s: %s; nothing connected\n", portName.c_str(), error.c_str());
     return std::make_unique<NothingConnected>();
   } else {
-    return stream(std::make_unique<SerialDeviceConnector>(value));
+    std::string path;
+    std::string rateText;
+    SplitDeviceRate(value, path, rateText);
+    if (rateText.empty()) return stream(std::make_unique<SerialDeviceConnector>(path, portName));
+    int rate = rateText.size() <= 7 ? std::atoi(rateText.c_str()) : 0;
+    if (IsTermiosSpeed(rate)) return stream(std::make_unique<SerialDeviceConnector>(path, portName, rate));
+    std::fprintf(stderr, "terrix: TERRIX_%s=%s: %s is not a line speed (such as 4800, 9600, 38400, 115200); "
+                 "nothing connected\n", portName.c_str(), value.c_str(), rateText.c_str());
+    return std::make_unique<NothingConnected>();
   }
   std::fprintf(stderr, "terrix: TERRIX_%s=%s needs HOST:PORT; nothing connected\n", portName.c_str(), value.c_str());
   return std::make_unique<NothingConnected>();

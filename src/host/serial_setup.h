@@ -18,7 +18,9 @@ namespace host {
 //   "tcp:HOST:PORT"   a TCP server sending NMEA sentences
 //   "gpsd:HOST[:PORT]"  gpsd's NMEA output (port 2947 unless given)
 //   "script:FILE"     bytes at given ticks (see ScriptedSerial::AddScript)
-//   anything else     the path of a serial device
+//   "auto"            the first receiver found (see ReceiverFinder)
+//   "DEVICE@RATE"     a serial device at a fixed rate (bits a second)
+//   anything else     the path of a serial device, its rate hunted
 struct SerialOptions {
   std::array<std::string, 4> backEnds;
 };

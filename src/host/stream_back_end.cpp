@@ -127,7 +127,9 @@ void StreamBackEnd::Run() {
     }
     bool changed = false;
     if (ready > 0 && (watched[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-      ssize_t count = ::read(fd_, buffer, sizeof buffer);
+      // Short of a full read by what the talker adapter may still hold from
+      // the last one, so that what a read passes on fits the room made for it.
+      ssize_t count = ::read(fd_, buffer, sizeof buffer - TalkerAdapter::kMostHeld);
       if (count > 0) {
         passed.clear();
         connector_->Filter(buffer, std::size_t(count), passed);

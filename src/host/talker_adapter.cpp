@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 #include "host/script_text.h"
 
@@ -11,7 +12,7 @@ namespace host {
 
 namespace {
 
-constexpr std::size_t kAddressLength = 6;  // "$" + talker + sentence type
+constexpr std::size_t kAddressLength = 6;  // "$" + talker + sentence type; never more is held
 const char* const kTalkers[] = {"GN", "GL", "GA", "GB", "BD", "GQ"};
 const char* const kTypes[] = {"RMC", "GGA"};
 
@@ -26,12 +27,16 @@ bool IsOneOf(const std::string& text, const char* const* list, std::size_t count
 
 TalkerAdapter TalkerAdapter::FromEnvironment() {
   TalkerAdapter adapter;
+  adapter.Enable(true);
   const char* value = std::getenv("TERRIX_TALKER");
-  if (value == nullptr || *value == '\0') return adapter;
-  if (std::strcmp(value, "GP") == 0) {
-    adapter.Enable(true);
+  if (value == nullptr || *value == '\0' || ::strcasecmp(value, "GP") == 0) return adapter;
+  if (::strcasecmp(value, "off") == 0) {
+    adapter.Enable(false);
+    adapter.WarnWhenOff(true);
   } else {
-    std::fprintf(stderr, "terrix: TERRIX_TALKER=%s: only GP is known; sentences pass as they come\n", value);
+    std::fprintf(stderr,
+                 "terrix: TERRIX_TALKER=%s: GP or off; RMC and GGA of other satellite systems are read as GP\n",
+                 value);
   }
   return adapter;
 }
@@ -55,6 +60,15 @@ void TalkerAdapter::Take(char byte, std::string& out) {
       if (held_.size() < kAddressLength) return;
       if (IsOneOf(held_.substr(1, 2), kTalkers, std::size(kTalkers)) &&
           IsOneOf(held_.substr(3, 3), kTypes, std::size(kTypes))) {
+        if (!enabled_) {
+          std::fprintf(stderr,
+                       "terrix: the receiver sends %s, which TERRIX reads only as $GP%s: remove TERRIX_TALKER=off "
+                       "to have it rewritten\n",
+                       held_.c_str(), held_.c_str() + 3);
+          warnWhenOff_ = false;
+          Release(out);
+          return;
+        }
         difference_ = std::uint8_t((held_[1] ^ 'G') ^ (held_[2] ^ 'P'));
         held_[1] = 'G';
         held_[2] = 'P';
@@ -105,7 +119,16 @@ void TalkerAdapter::Take(char byte, std::string& out) {
 }
 
 void TalkerAdapter::Adapt(std::string& bytes) {
-  if (!enabled_) return;
+  if (!enabled_) {
+    if (!warnWhenOff_) return;
+    // Only looking: the bytes pass as they came.
+    std::string ignored;
+    for (char byte : bytes) {
+      Take(byte, ignored);
+      if (!warnWhenOff_) break;
+    }
+    return;
+  }
   std::string out;
   out.reserve(bytes.size() + held_.size());
   for (char byte : bytes) Take(byte, out);

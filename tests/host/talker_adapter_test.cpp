@@ -57,7 +57,7 @@ TEST(TalkerAdapterTest, OtherSentencesAndBytesPassUntouched) {
       "noise \x01\xff without any sentence\r\n",
   };
   for (const std::string& in : cases) EXPECT_EQ(Adapted(in), in) << in;
-  // Off, the default: even a $GNRMC passes as it came.
+  // Off: even a $GNRMC passes as it came.
   host::TalkerAdapter off;
   std::string in = WithChecksum("GN" + kRmcFields) + "\r\n";
   std::string bytes = in;
@@ -99,13 +99,42 @@ TEST(TalkerAdapterTest, SentencesSplitAcrossReadsAreRewrittenAlike) {
   }
 }
 
-TEST(TalkerAdapterTest, TheEnvironmentSwitchesItOn) {
-  ::setenv("TERRIX_TALKER", "GP", 1);
-  EXPECT_TRUE(host::TalkerAdapter::FromEnvironment().enabled());
-  ::setenv("TERRIX_TALKER", "GN", 1);  // unknown: off, with a notice
-  EXPECT_FALSE(host::TalkerAdapter::FromEnvironment().enabled());
+TEST(TalkerAdapterTest, TheEnvironmentTurnsItOff) {
+  struct Case {
+    const char* value;  // nullptr: not set
+    bool on;
+  } cases[] = {{nullptr, true}, {"", true}, {"GP", true}, {"off", false}, {"OFF", false}, {"GN", true}};
+  for (const Case& c : cases) {
+    if (c.value) {
+      ::setenv("TERRIX_TALKER", c.value, 1);
+    } else {
+      ::unsetenv("TERRIX_TALKER");
+    }
+    EXPECT_EQ(host::TalkerAdapter::FromEnvironment().enabled(), c.on) << (c.value ? c.value : "not set");
+  }
   ::unsetenv("TERRIX_TALKER");
-  EXPECT_FALSE(host::TalkerAdapter::FromEnvironment().enabled());
+}
+
+// Off, the bytes pass as they came, and the first sentence it would have
+// rewritten gets one line on standard error that names the setting.
+TEST(TalkerAdapterTest, OffItTellsOnceOfAnotherTalker) {
+  ::setenv("TERRIX_TALKER", "off", 1);
+  host::TalkerAdapter adapter = host::TalkerAdapter::FromEnvironment();
+  ::unsetenv("TERRIX_TALKER");
+  const std::string gsv = WithChecksum("GNGSV,1,1,00") + "\r\n";
+  const std::string rmc = WithChecksum("GN" + kRmcFields) + "\r\n";
+  const std::string gga = WithChecksum("GL" + kGgaFields) + "\r\n";
+  testing::internal::CaptureStderr();
+  std::string out;
+  for (std::string piece : {gsv, rmc.substr(0, 3), rmc.substr(3), gga, rmc}) {
+    adapter.Adapt(piece);
+    out += piece;
+  }
+  const std::string notices = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(out, gsv + rmc + gga + rmc);
+  EXPECT_EQ(notices,
+            "terrix: the receiver sends $GNRMC, which TERRIX reads only as $GPRMC: remove TERRIX_TALKER=off to have "
+            "it rewritten\n");
 }
 
 // On the wire: a serial device (a pseudo-terminal here) whose receiver sends
@@ -115,10 +144,10 @@ TEST(TalkerAdapterTest, TheStreamBackEndPassesTheRewrittenSentence) {
   int deviceEnd = -1;
   char name[128];
   ASSERT_EQ(::openpty(&receiverEnd, &deviceEnd, name, nullptr, nullptr), 0);
-  ::setenv("TERRIX_TALKER", "GP", 1);
+  // On without being asked for.
+  ::unsetenv("TERRIX_TALKER");
   auto backEnd = std::make_unique<host::StreamBackEnd>("COM1", std::make_unique<host::SerialDeviceConnector>(name),
                                                        nullptr);
-  ::unsetenv("TERRIX_TALKER");
   using namespace std::chrono_literals;
   ASSERT_TRUE(testing_support::WaitFor([&] { return backEnd->Connected(); }));
   auto until = std::chrono::steady_clock::now() + 5s;

@@ -123,6 +123,38 @@ TEST_F(LiveDisplayRun, PseudoTerminalAt4800BaudWithAPause) {
   EXPECT_EQ(shared.displayMode, 0);
 }
 
+// A GNSS receiver of today on a pseudo-terminal, found by TERRIX_COM1=auto
+// and read without any setting: its "$GNRMC" gives fixes.
+TEST_F(LiveDisplayRun, AutoFindsAGnssReceiverOnAPseudoTerminal) {
+  int feedEnd = -1, deviceEnd = -1;
+  char name[128];
+  ASSERT_EQ(::openpty(&feedEnd, &deviceEnd, name, nullptr, nullptr), 0);
+  ::setenv("TERRIX_AUTO_GPSD", "none", 1);
+  ::setenv("TERRIX_AUTO_DEVICES", name, 1);
+  ::unsetenv("TERRIX_TALKER");  // as a new user starts it
+  std::atomic<bool> stop{false};
+  std::thread feeder([&] {
+    const auto start = Clock::now();
+    for (int second = 0; !stop && second < 20; ++second) {
+      std::this_thread::sleep_until(start + std::chrono::seconds(second));
+      std::string record = TripRecord(second);
+      record = Sentence("GN" + record.substr(3, record.find('*') - 3));
+      WriteAt4800Baud(feedEnd, record + "\r\n", &stop);
+    }
+  });
+  RunDisplay("auto", 220);
+  stop = true;
+  feeder.join();
+  ::unsetenv("TERRIX_AUTO_GPSD");
+  ::unsetenv("TERRIX_AUTO_DEVICES");
+  ::close(feedEnd);
+  ::close(deviceEnd);
+  const PortStates seen = States();
+  int fixes = 0;
+  for (int count : seen.fixesAfter) fixes += count;
+  EXPECT_GE(fixes, 4) << "fix summaries from the receiver auto found";
+}
+
 // A TCP server of sentences once a second; it shuts down and comes back.
 class SentenceServer {
  public:

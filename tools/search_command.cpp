@@ -11,7 +11,9 @@
 #include "host/headless_frontend.h"
 #include "pc/line_input.h"
 #include "pc/machine.h"
+#include "places/place_records.h"
 #include "places/place_search.h"
+#include "place_texts.h"
 #include "tool_commands.h"
 #include "shell/shared_state.h"
 #include "util/file_routines.h"
@@ -28,8 +30,15 @@ int RunSearchCommand(int argc, char** argv) {
     return 2;
   }
   const std::string fileName = std::strcmp(argv[1], "cities") == 0 ? "CITIES.DAT" : "AIRPORTS.DAT";
-  // The word as the user would type it at the prompt: PC characters, trimmed.
-  const std::string word = TrimBlanks(host::Utf8ToPc(argv[2]));
+  // The word as the user would type it at the prompt: PC characters, spelt
+  // as mkplaces spells the records, trimmed. A character with no spelling
+  // is refused rather than searched for as any character.
+  const PlaceSpelling spelling = SpellSearchWord(argv[2]);
+  if (!spelling.unspelt.empty()) {
+    std::fprintf(stderr, "terrix-tool search: %s cannot be spelt in the PC's character set\n", spelling.unspelt.c_str());
+    return 2;
+  }
+  const std::string word = TrimBlanks(spelling.text);
   const int maxRecords = Clamp(argc == 4 ? std::atoi(argv[3]) : 99, 1, 99);
   if (word.empty() || word == "...") return 0;
 
@@ -45,9 +54,15 @@ int RunSearchCommand(int argc, char** argv) {
     // Reads through the large buffers the program takes with "/L"; nobody
     // types here, so the keyboard is not looked at between the lines.
     shared.fileBufferSize = 16384;
-    SearchDatabase(fileName, word, maxRecords, false,
-                   [](const std::string& line) { std::printf("%s\n", host::PcToUtf8(line).c_str()); });
+    long tooLong = 0;
+    SearchDatabase(
+        fileName, word, maxRecords, false,
+        [](const std::string& line) { std::printf("%s\n", host::PcToUtf8(line).c_str()); }, &tooLong);
     if (std::fflush(stdout) != 0) status = 1;
+    if (tooLong != 0) {
+      std::fprintf(stderr, "terrix-tool search: %ld records of %s longer than %zu bytes passed over\n", tooLong,
+                   fileName.c_str(), kLongestPlaceRecord);
+    }
   }
   pc::SetCurrent(nullptr);
   return status;

@@ -182,12 +182,14 @@ TEST_F(PlaceConverters, MkplacesWritesTheRecordLayoutAndMapsWhatItCannotCarry) {
       "\"L\xA2" "dz\",19.46667,51.75,0\r\n"  // the PC has ó, not Ł or ź
       "\"The 'Quoted' Town\",-0.5,-33.25,500\r\n"
       "\"Comma, Town\",10,5.05,0\r\n"
-      "\"Line  Break\",2,1,0\r\n";
+      "\"Line  Break\",2,1,0\r\n"
+      "\"Moskva\",37.62,55.75,0\r\n";  // spelt in Latin letters, not dropped
   EXPECT_EQ(ReadFile("CITIES.DAT"), expected);
-  // One line says what happened: 10 read, 6 written, 3 respelt, 4 dropped.
-  EXPECT_EQ(OutputLines().size(), 1u);
-  EXPECT_NE(ReadFile("out.txt").find("6 of 10 places"), std::string::npos) << ReadFile("out.txt");
-  EXPECT_NE(ReadFile("out.txt").find("3 with texts respelt, 4 dropped"), std::string::npos) << ReadFile("out.txt");
+  // One line says what happened, each count with its cause.
+  EXPECT_EQ(OutputLines(),
+            std::vector<std::string>{"mkplaces: 7 of 10 places written to CITIES.DAT (read as UTF-8); 2 respelt in Latin "
+                                     "letters, 2 with quotes or control characters replaced; dropped: 1 without a "
+                                     "position, 1 with a position outside -90..90, -180..180, 1 without a name"});
 }
 
 TEST_F(PlaceConverters, MkplacesAirportsFromCsv) {
@@ -236,7 +238,7 @@ TEST_F(PlaceConverters, EveryPlaceMkplacesWroteIsFoundAgainBySearch) {
               std::vector<std::string>{"\"" + std::to_string(i) + "\",\"" + storedName(i) + "\"," + numbers + ",\"\",\"\",\"\""})
         << i;
   }
-  // The word with the letter the PC lacks, as the tool takes it ("?").
+  // The word with the letter the PC lacks, spelt as mkplaces spelt the record.
   ASSERT_EQ(Tool("search cities 'SET ÆRØ' 99"), 0);
   EXPECT_EQ(OutputLines().size(), std::size_t((kPlaces + 6) / 7));
 }

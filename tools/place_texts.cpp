@@ -1,0 +1,125 @@
+#include "place_texts.h"
+
+#include <unicode/translit.h>
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
+#include <unicode/unistr.h>
+
+#include <memory>
+
+#include "host/cp437.h"
+#include "util/text_routines.h"
+
+namespace {
+
+// Latin letters for any script, then plain ASCII for the accents the PC set
+// may lack: the PC text keeps what it can show, and the rest is spelt so that
+// a plain word typed on the PC's keyboard finds it.
+icu::Transliterator* LatinSpeller() {
+  static std::unique_ptr<icu::Transliterator> speller = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Transliterator> made(
+        icu::Transliterator::createInstance("Any-Latin; Latin-ASCII", UTRANS_FORWARD, status));
+    if (U_FAILURE(status)) made.reset();
+    return made;
+  }();
+  return speller.get();
+}
+
+std::string LatinSpelling(const std::u32string& run) {
+  icu::Transliterator* speller = LatinSpeller();
+  if (speller == nullptr) return std::string();
+  icu::UnicodeString text = icu::UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(run.data()), int32_t(run.size()));
+  speller->transliterate(text);
+  std::string utf8;
+  text.toUTF8String(utf8);
+  return utf8;
+}
+
+int PcCodeOf(char32_t codePoint) { return codePoint == 0xFFFD ? -1 : host::UnicodeToPcChar(codePoint); }
+
+}  // namespace
+
+namespace {
+
+// The PC characters of a UTF-8 text, every run the PC set lacks spelt in
+// Latin letters; in a record's field a double quote and the control
+// characters are replaced, in a search word they stay as typed.
+std::string PcSpelling(const std::string& utf8, bool field, PlaceSpelling& spelling) {
+  std::string text;
+  std::u32string run;  // characters the PC set lacks, spelt together for their context
+  auto spellRun = [&] {
+    if (run.empty()) return;
+    const std::string latin = LatinSpelling(run);
+    const auto* p = reinterpret_cast<const unsigned char*>(latin.data());
+    const auto* end = p + latin.size();
+    std::string spelt;
+    while (p < end) {
+      const auto* start = p;
+      const char32_t latinPoint = host::NextUtf8(p, end);
+      const int code = PcCodeOf(latinPoint);
+      if (code >= 32 && code != 127 && code != '"') {
+        spelt.push_back(char(code));
+      } else if (latinPoint >= 128) {
+        // The transliteration hands back what it cannot spell as it was.
+        spelling.unspelt.append(reinterpret_cast<const char*>(start), std::size_t(p - start));
+      }
+    }
+    spelling.respelt = true;
+    text += spelt;
+    run.clear();
+  };
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* end = p + utf8.size();
+  while (p < end) {
+    char32_t codePoint = host::NextUtf8(p, end);
+    int code = PcCodeOf(codePoint);
+    if (code >= 0 && (!field || (code >= 32 && code != 127 && code != '"'))) {
+      spellRun();
+      text.push_back(char(code));
+      continue;
+    }
+    if (codePoint == U'"' || codePoint < 32 || codePoint == 127) {
+      spellRun();
+      text.push_back(codePoint == U'"' ? '\'' : ' ');
+      spelling.marked = true;
+      continue;
+    }
+    run.push_back(codePoint);
+  }
+  spellRun();
+  return text;
+}
+
+}  // namespace
+
+PlaceSpelling SpellSearchWord(const std::string& utf8) {
+  PlaceSpelling spelling;
+  spelling.text = PcSpelling(utf8, false, spelling);
+  return spelling;
+}
+
+PlaceSpelling SpellPlaceText(const std::string& utf8, std::size_t longest) {
+  PlaceSpelling spelling;
+  std::string trimmed = TrimBlanks(PcSpelling(utf8, true, spelling));
+  if (trimmed.size() > longest) {
+    trimmed.resize(longest);
+    while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
+    spelling.cut = true;
+  }
+  spelling.text = trimmed;
+  return spelling;
+}
+
+bool HasNonLatinLetters(const std::string& utf8) {
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* end = p + utf8.size();
+  while (p < end) {
+    char32_t codePoint = host::NextUtf8(p, end);
+    if (!u_isalpha(UChar32(codePoint))) continue;
+    UErrorCode status = U_ZERO_ERROR;
+    UScriptCode script = uscript_getScript(UChar32(codePoint), &status);
+    if (U_SUCCESS(status) && script != USCRIPT_LATIN && script != USCRIPT_COMMON && script != USCRIPT_INHERITED) return true;
+  }
+  return false;
+}

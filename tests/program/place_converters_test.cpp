@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -259,6 +261,156 @@ TEST_F(PlaceConverters, SearchPrintsTheMatchesInFileOrderUpToTheMaximum) {
   EXPECT_EQ(Tool("search airports town"), 1);
   EXPECT_NE(ReadFile("err.txt").find("AIRPORTS.DAT NOT FOUND"), std::string::npos);
   EXPECT_EQ(Tool("search planets town"), 2);
+}
+
+// The published layouts, as tests/data/places holds them.
+std::string PlaceList(const std::string& name) {
+  std::ifstream in(std::string(TERRIX_TEST_DATA_DIR) + "/places/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(PlaceConverters, MkplacesReadsGeoNamesTablesAsPublished) {
+  WriteFile("cities500.txt", PlaceList("cities-geonames.txt"));
+  ASSERT_FALSE(ReadFile("cities500.txt").empty());
+  ASSERT_EQ(Tool("mkplaces cities cities500.txt CITIES.DAT"), 0) << ReadFile("err.txt");
+  // Altitudes from the elevation, else the dem (never its -9999), in feet;
+  // GeoNames' ASCII name for a name in another script; names shared by
+  // several places with their country.
+  const std::string expected =
+      "\"Z\x81rich\",8.55,47.36667,1385\r\n"
+      "\"Tokyo\",139.69171,35.6895,144\r\n"
+      "\"Moscow\",37.61556,55.75222,472\r\n"
+      "\"Krak\xA2w\",19.93658,50.06143,719\r\n"
+      "\"Springfield, US\",-93.29824,37.21533,1299\r\n"
+      "\"Springfield, US\",-72.58981,42.10148,69\r\n"
+      "\"Springfield, NZ\",171.93333,-43.33333,0\r\n"
+      "\"London, GB\",-0.12574,51.50853,82\r\n"
+      "\"London, CA\",-81.23304,42.98339,827\r\n"
+      "\"Berlin\",13.41053,52.52437,243\r\n";
+  EXPECT_EQ(ReadFile("CITIES.DAT"), expected);
+  EXPECT_EQ(OutputLines(), std::vector<std::string>{"mkplaces: 10 of 10 places written to CITIES.DAT (read as UTF-8); 2 "
+                                                    "respelt in Latin letters, 5 told apart by their country; dropped: none"});
+  // The same table under another name, named by the option.
+  WriteFile("places.csv", PlaceList("cities-geonames.txt"));
+  ASSERT_EQ(Tool("mkplaces cities places.csv BY-OPTION.DAT --format geonames"), 0) << ReadFile("err.txt");
+  EXPECT_EQ(ReadFile("BY-OPTION.DAT"), expected);
+
+  const struct {
+    const char* word;
+    std::vector<std::string> found;
+  } searches[] = {
+      {"zurich", {"\"Zürich\",8.55,47.36667,1385"}},
+      {"krakow", {"\"Kraków\",19.93658,50.06143,719"}},
+      {"springfield, us", {"\"Springfield, US\",-93.29824,37.21533,1299", "\"Springfield, US\",-72.58981,42.10148,69"}},
+      {"東京", {}},  // spelt "dong jing", not a wildcard for every record
+  };
+  for (const auto& search : searches) {
+    ASSERT_EQ(Tool(std::string("search cities '") + search.word + "'"), 0) << ReadFile("err.txt");
+    EXPECT_EQ(OutputLines(), search.found) << search.word;
+  }
+}
+
+TEST_F(PlaceConverters, MkplacesMakesAirportsFindableByCodeAndTown) {
+  WriteFile("airports.csv", PlaceList("airports-ourairports.csv"));
+  ASSERT_EQ(Tool("mkplaces airports airports.csv AIRPORTS.DAT"), 0) << ReadFile("err.txt");
+  EXPECT_EQ(ReadFile("AIRPORTS.DAT"),
+            "\"LSZH\",\"Z\x81rich Airport (ZRH)\",8.54806,47.45806,1417,\"\",\"\",\"\"\r\n"
+            "\"SBGR\",\"Guarulhos - Governador Andr\x82 Franco Montoro, Sao Paulo (GRU)\",-46.46778,-23.43194,2461,"
+            "\"\",\"\",\"\"\r\n"
+            "\"UUBM\",\"Aerodrom Mackovo, Moscow\",37.9817,55.5583,479,\"\",\"\",\"\"\r\n"
+            "\"EPKK\",\"Krak\xA2w John Paul II International Airport (KRK)\",19.7848,50.0777,791,\"\",\"\",\"\"\r\n");
+  EXPECT_EQ(OutputLines(), std::vector<std::string>{"mkplaces: 4 of 7 places written to AIRPORTS.DAT (read as UTF-8); 2 "
+                                                    "respelt in Latin letters, 1 cut to 60 characters, 3 left out by "
+                                                    "their type; dropped: none"});
+  const struct {
+    const char* word;
+    const char* id;
+  } searches[] = {{"ZRH", "LSZH"}, {"zurich", "LSZH"}, {"Guarulhos", "SBGR"}, {"sao paulo", "SBGR"}, {"krakow", "EPKK"},
+                  {"moscow", "UUBM"}};
+  for (const auto& search : searches) {
+    ASSERT_EQ(Tool(std::string("search airports '") + search.word + "'"), 0) << ReadFile("err.txt");
+    ASSERT_EQ(OutputLines().size(), 1u) << search.word;
+    EXPECT_EQ(OutputLines()[0].substr(0, std::strlen(search.id) + 3), std::string("\"") + search.id + "\",") << search.word;
+  }
+  ASSERT_EQ(Tool("mkplaces airports airports.csv OTHERS.DAT --types heliport,closed"), 0) << ReadFile("err.txt");
+  EXPECT_EQ(ReadFile("OTHERS.DAT"),
+            "\"00A\",\"Total RF Heliport, Bensalem\",-74.93369,40.07099,11,\"\",\"\",\"\"\r\n"
+            "\"ZZ-0003\",\"Old Field, Nowhere\",13.2,52.1,120,\"\",\"\",\"\"\r\n");
+}
+
+TEST_F(PlaceConverters, MkplacesRefusesWhatNoRecordCanHold) {
+  WriteFile("CITIES.DAT", "old");
+  const struct {
+    const char* file;
+    const char* text;
+    int status;
+    const char* said;  // on standard error for a refusal, else the summary's dropped part
+  } cases[] = {
+      {"empty.json", "[]", 1, "empty.json holds no places"},
+      {"nothing.csv", "name,lat,lng\n", 1, "nothing.csv holds no places"},
+      {"unplaced.csv", "name,town\nA,B\nC,D\n", 1, "none of the 2 places of unplaced.csv can be written: 2 without a position"},
+      {"values.json",
+       R"([{"name":"High","lat":1,"lng":2,"elevation":1e300},{"name":"Deep","lat":1,"lng":2,"elevation_ft":-100000},)"
+       R"({"name":"Hex","lat":"0x10","lng":2},{"name":"Inf","lat":"inf","lng":2},{"name":"Fine","lat":"1e1","lng":" 2 "}])",
+       0, "dropped: 2 without a position, 2 with an altitude beyond 99999 feet"},
+  };
+  for (const auto& c : cases) {
+    WriteFile(c.file, c.text);
+    EXPECT_EQ(Tool(std::string("mkplaces cities ") + c.file + " CITIES.DAT"), c.status) << c.file;
+    const std::string said = ReadFile(c.status == 0 ? "out.txt" : "err.txt");
+    EXPECT_NE(said.find(c.said), std::string::npos) << c.file << ": " << said;
+    if (c.status != 0) EXPECT_EQ(ReadFile("CITIES.DAT"), "old") << c.file;
+  }
+  EXPECT_EQ(ReadFile("CITIES.DAT"), "\"Fine\",2,10,0\r\n");
+}
+
+TEST_F(PlaceConverters, MkplacesReadsTextThatIsNotUtf8AsLatin1OrAsNamed) {
+  const struct {
+    const char* file;
+    const char* text;
+    const char* options;
+    const char* said;
+    const char* record;
+  } cases[] = {
+      {"latin1.csv", "name,lat,lng\n\xE9t\xE9,1,2\n", "", "latin1.csv is not UTF-8 (byte 14 is not): read as Latin-1",
+       "\"\x82t\x82\",2,1,0\r\n"},
+      {"latin1.json", "[{\"name\":\"\xE9t\xE9\",\"lat\":1,\"lng\":2}]", "",
+       "latin1.json is not UTF-8 (byte 11 is not): read as Latin-1", "\"\x82t\x82\",2,1,0\r\n"},
+      {"latin1.txt", "1\t\xC5re\tAre\t\t63.4\t13.1\tP\tPPL\tSE\t\t\t\t\t\t0\t\t380\tEurope/Stockholm\t2020-01-01\n", "",
+       "read as Latin-1", "\"\x8Fre\",13.1,63.4,1247\r\n"},
+      {"utf8.csv", "name,lat,lng\n\xC3\xA9t\xC3\xA9,1,2\n", "", "(read as UTF-8)", "\"\x82t\x82\",2,1,0\r\n"},
+      {"cp1252.csv", "name,lat,lng\n\x8Aibenik,1,2\n", "--encoding windows-1252", "(read as windows-1252)",
+       "\"Sibenik\",2,1,0\r\n"},
+  };
+  for (const auto& c : cases) {
+    WriteFile(c.file, c.text);
+    ASSERT_EQ(Tool(std::string("mkplaces cities ") + c.file + " CITIES.DAT " + c.options), 0) << c.file << ReadFile("err.txt");
+    EXPECT_NE(ReadFile("out.txt").find(c.said), std::string::npos) << c.file << ": " << ReadFile("out.txt");
+    EXPECT_EQ(ReadFile("CITIES.DAT"), c.record) << c.file;
+  }
+  EXPECT_EQ(Tool("mkplaces cities utf8.csv CITIES.DAT --encoding no-such-encoding"), 1);
+  EXPECT_NE(ReadFile("err.txt").find("unknown encoding no-such-encoding"), std::string::npos);
+}
+
+TEST_F(PlaceConverters, SearchSpellsTheWordAsMkplacesDoesAndRefusesWhatItCannot) {
+  WriteFile("CITIES.DAT", "\"Z\x81rich\",8.55,47.37,1385\r\n\"Lodz\",19.47,51.75,0\r\n\"Moskva\",37.62,55.75,0\r\n");
+  const struct {
+    const char* word;
+    int status;
+    std::vector<std::string> found;
+  } cases[] = {
+      {"Zürich", 0, {"\"Zürich\",8.55,47.37,1385"}},
+      {"ZÜRICH", 0, {"\"Zürich\",8.55,47.37,1385"}},
+      {"Łódź", 0, {}},  // the PC keeps ó: Lódz is not Lodz
+      {"łodz", 0, {"\"Lodz\",19.47,51.75,0"}},
+      {"Москва", 0, {"\"Moskva\",37.62,55.75,0"}},
+      {"😀", 2, {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Tool(std::string("search cities '") + c.word + "'"), c.status) << c.word;
+    EXPECT_EQ(OutputLines(), c.found) << c.word;
+  }
+  EXPECT_NE(ReadFile("err.txt").find("cannot be spelt"), std::string::npos) << ReadFile("err.txt");
 }
 
 }  // namespace

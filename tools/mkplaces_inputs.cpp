@@ -25,7 +25,7 @@ const struct {
   int column;
   const char* key;
 } kGeoNamesKeys[] = {{1, "name"},     {2, "asciiname"},  {4, "latitude"}, {5, "longitude"},
-                     {8, "country"},  {15, "elevation"}, {16, "dem"}};
+                     {8, "country"},  {10, "admin1"},   {15, "elevation"}, {16, "dem"}};
 // The digital elevation model's value where it has none.
 const char kGeoNamesNoDem[] = "-9999";
 

@@ -18,6 +18,7 @@ struct PlaceFieldKeys {
   std::vector<std::string> runways = {"runways"};
   std::vector<std::string> approaches = {"approaches"};
   std::vector<std::string> country = {"country", "country_code", "iso_country", "countrycode"};
+  std::vector<std::string> region = {"admin1", "admin1_code", "region", "state"};
   std::vector<std::string> iata = {"iata_code", "iata"};
   std::vector<std::string> town = {"municipality", "town"};
   std::vector<std::string> type = {"type"};

@@ -162,7 +162,9 @@ void PlaceRecordMaker::Add(const PlaceRow& row) {
   Entry entry;
   if (!options_.airports) {
     const std::string* country = Find(row, keys.country);
-    entry = {name, country == nullptr ? std::string() : *country, "," + numbers};
+    const std::string* region = Find(row, keys.region);
+    entry = {name, country == nullptr ? std::string() : *country, region == nullptr ? std::string() : *region,
+             "," + numbers};
   } else {
     std::string id = Field(Find(row, keys.id), false);
     if (id.empty()) {
@@ -190,10 +192,18 @@ void PlaceRecordMaker::Add(const PlaceRow& row) {
   entries_.push_back(std::move(entry));
 }
 
+// A name shared by several places gets its country, and where the country
+// holds several of them too, the country's first division (US-IL): what
+// people write after a town's name to say which one they mean.
 std::string PlaceRecordMaker::Records() {
-  std::unordered_map<std::string, int> sameName;
+  std::unordered_map<std::string, int> sameName, sameInCountry;
+  auto nameKey = [](const Entry& entry) { return PlaceWordKey(entry.name); };
+  auto countryKey = [](const Entry& entry) { return PlaceWordKey(entry.name) + '\t' + entry.country; };
   if (!options_.airports) {
-    for (const Entry& entry : entries_) ++sameName[PlaceWordKey(entry.name)];
+    for (const Entry& entry : entries_) {
+      ++sameName[nameKey(entry)];
+      ++sameInCountry[countryKey(entry)];
+    }
   }
   std::string bytes;
   for (const Entry& entry : entries_) {
@@ -202,9 +212,11 @@ std::string PlaceRecordMaker::Records() {
       continue;
     }
     std::string name = entry.name;
-    if (!entry.country.empty() && sameName[PlaceWordKey(entry.name)] > 1) {
+    if (!entry.country.empty() && sameName[nameKey(entry)] > 1) {
+      std::string where = entry.country;
+      if (!entry.region.empty() && sameInCountry[countryKey(entry)] > 1) where += "-" + entry.region;
       bool cut = false;
-      name = WithEnding(name, ", " + SpellPlaceText(entry.country, kLongestPlaceText).text, cut);
+      name = WithEnding(name, ", " + CutTo(SpellPlaceText(where, kLongestPlaceText).text, kLongestTown, cut), cut);
       ++counts_.toldApart;
       counts_.cut += cut;
     }
@@ -243,7 +255,7 @@ std::string PlaceSummary(const PlaceCounts& counts, const std::string& outPath, 
   const std::string cutText = "cut to " + std::to_string(kLongestPlaceText) + " characters";
   std::string changes = CountList({{counts.respelt, "respelt in Latin letters"},
                                    {counts.cut, cutText.c_str()},
-                                   {counts.toldApart, "told apart by their country"},
+                                   {counts.toldApart, "told apart by their country or region"},
                                    {counts.marked, "with quotes or control characters replaced"},
                                    {counts.unspelt, "with characters that have no Latin spelling left out"},
                                    {counts.leftOutByType, "left out by their type"}});

@@ -11,7 +11,7 @@ struct PlaceCounts {
   long written = 0;
   long respelt = 0;      // a text spelt in Latin letters, or the source's ASCII name taken
   long cut = 0;          // a text cut to the longest a field takes
-  long toldApart = 0;    // a name shared with others, given its country
+  long toldApart = 0;    // a name shared with others, given its country (and region where that is not enough)
   long marked = 0;       // a double quote or a control character replaced
   long unspelt = 0;      // a text that lost characters without any Latin spelling
   long leftOutByType = 0;
@@ -36,6 +36,7 @@ class PlaceRecordMaker {
   struct Entry {
     std::string name;     // PC text
     std::string country;  // as the source writes it
+    std::string region;   // the first division of the country (a US state), as the source writes it
     std::string rest;     // the record after the name's field, or the whole airport record
   };
   std::string Field(const std::string* utf8, bool name);

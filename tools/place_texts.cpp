@@ -1,5 +1,6 @@
 #include "place_texts.h"
 
+#include <unicode/normalizer2.h>
 #include <unicode/translit.h>
 #include <unicode/uchar.h>
 #include <unicode/uscript.h>
@@ -13,13 +14,19 @@
 namespace {
 
 // Latin letters for any script, then plain ASCII for the accents the PC set
-// may lack: the PC text keeps what it can show, and the rest is spelt so that
+// may lack (ICU's Any-Latin and Latin-ASCII): the PC text keeps what it can show, and the rest is spelt so that
 // a plain word typed on the PC's keyboard finds it.
 icu::Transliterator* LatinSpeller() {
   static std::unique_ptr<icu::Transliterator> speller = [] {
+    // Latin-ASCII knows no plain spelling for the schwa (Azerbaijani
+    // Lənkəran) and the half rings of Arabic transliterations (ʿ, ʾ).
+    const char rules[] =
+        ":: Any-Latin; :: Latin-ASCII;"
+        "[\\u0259 \\u01DD] > e; [\\u018F \\u018E] > E; [\\u02BE \\u02BF] > \\';";
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Transliterator> made(
-        icu::Transliterator::createInstance("Any-Latin; Latin-ASCII", UTRANS_FORWARD, status));
+    UParseError where;
+    std::unique_ptr<icu::Transliterator> made(icu::Transliterator::createFromRules(
+        "TerrixLatin", icu::UnicodeString::fromUTF8(rules), UTRANS_FORWARD, where, status));
     if (U_FAILURE(status)) made.reset();
     return made;
   }();
@@ -37,6 +44,24 @@ std::string LatinSpelling(const std::u32string& run) {
 }
 
 int PcCodeOf(char32_t codePoint) { return codePoint == 0xFFFD ? -1 : host::UnicodeToPcChar(codePoint); }
+
+bool IsCombiningMark(char32_t codePoint) {
+  const int8_t type = u_charType(UChar32(codePoint));
+  return type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK || type == U_COMBINING_SPACING_MARK;
+}
+
+// Letters and their accents composed where Unicode has one character for
+// both (e and U+0301 as é), so that the PC's é is found for either spelling.
+std::string Composed(const std::string& utf8) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+  if (U_FAILURE(status)) return utf8;
+  icu::UnicodeString composed = nfc->normalize(icu::UnicodeString::fromUTF8(utf8), status);
+  if (U_FAILURE(status)) return utf8;
+  std::string result;
+  composed.toUTF8String(result);
+  return result;
+}
 
 }  // namespace
 
@@ -69,11 +94,17 @@ std::string PcSpelling(const std::string& utf8, bool field, PlaceSpelling& spell
     text += spelt;
     run.clear();
   };
-  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-  const auto* end = p + utf8.size();
+  const std::string composed = Composed(utf8);
+  const auto* p = reinterpret_cast<const unsigned char*>(composed.data());
+  const auto* end = p + composed.size();
   while (p < end) {
     char32_t codePoint = host::NextUtf8(p, end);
     int code = PcCodeOf(codePoint);
+    if (run.empty() && IsCombiningMark(codePoint)) {
+      // An accent left over on a letter the PC has: the plain letter is its spelling.
+      spelling.respelt = true;
+      continue;
+    }
     if (code >= 0 && (!field || (code >= 32 && code != 127 && code != '"'))) {
       spellRun();
       text.push_back(char(code));

@@ -275,21 +275,22 @@ TEST_F(PlaceConverters, MkplacesReadsGeoNamesTablesAsPublished) {
   ASSERT_EQ(Tool("mkplaces cities cities500.txt CITIES.DAT"), 0) << ReadFile("err.txt");
   // Altitudes from the elevation, else the dem (never its -9999), in feet;
   // GeoNames' ASCII name for a name in another script; names shared by
-  // several places with their country.
+  // several places with their country, and their state where the country
+  // has several.
   const std::string expected =
       "\"Z\x81rich\",8.55,47.36667,1385\r\n"
       "\"Tokyo\",139.69171,35.6895,144\r\n"
       "\"Moscow\",37.61556,55.75222,472\r\n"
       "\"Krak\xA2w\",19.93658,50.06143,719\r\n"
-      "\"Springfield, US\",-93.29824,37.21533,1299\r\n"
-      "\"Springfield, US\",-72.58981,42.10148,69\r\n"
+      "\"Springfield, US-MO\",-93.29824,37.21533,1299\r\n"
+      "\"Springfield, US-MA\",-72.58981,42.10148,69\r\n"
       "\"Springfield, NZ\",171.93333,-43.33333,0\r\n"
       "\"London, GB\",-0.12574,51.50853,82\r\n"
       "\"London, CA\",-81.23304,42.98339,827\r\n"
       "\"Berlin\",13.41053,52.52437,243\r\n";
   EXPECT_EQ(ReadFile("CITIES.DAT"), expected);
   EXPECT_EQ(OutputLines(), std::vector<std::string>{"mkplaces: 10 of 10 places written to CITIES.DAT (read as UTF-8); 2 "
-                                                    "respelt in Latin letters, 5 told apart by their country; dropped: none"});
+                                                    "respelt in Latin letters, 5 told apart by their country or region; dropped: none"});
   // The same table under another name, named by the option.
   WriteFile("places.csv", PlaceList("cities-geonames.txt"));
   ASSERT_EQ(Tool("mkplaces cities places.csv BY-OPTION.DAT --format geonames"), 0) << ReadFile("err.txt");
@@ -301,7 +302,7 @@ TEST_F(PlaceConverters, MkplacesReadsGeoNamesTablesAsPublished) {
   } searches[] = {
       {"zurich", {"\"Zürich\",8.55,47.36667,1385"}},
       {"krakow", {"\"Kraków\",19.93658,50.06143,719"}},
-      {"springfield, us", {"\"Springfield, US\",-93.29824,37.21533,1299", "\"Springfield, US\",-72.58981,42.10148,69"}},
+      {"springfield, us", {"\"Springfield, US-MO\",-93.29824,37.21533,1299", "\"Springfield, US-MA\",-72.58981,42.10148,69"}},
       {"東京", {}},  // spelt "dong jing", not a wildcard for every record
   };
   for (const auto& search : searches) {
@@ -411,6 +412,31 @@ TEST_F(PlaceConverters, SearchSpellsTheWordAsMkplacesDoesAndRefusesWhatItCannot)
     EXPECT_EQ(OutputLines(), c.found) << c.word;
   }
   EXPECT_NE(ReadFile("err.txt").find("cannot be spelt"), std::string::npos) << ReadFile("err.txt");
+}
+
+TEST_F(PlaceConverters, MkplacesSpellsEveryScriptInLatinLetters) {
+  const struct {
+    const char* name;
+    const char* stored;  // PC characters
+  } cases[] = {
+      {"Аэродром Мячково", "Aerodrom Mackovo"},
+      {"東京", "dong jing"},
+      {"진안군", "jin-angun"},
+      {"Caf\u0065\u0301", "Caf\x82"},          // e and a combining acute: the PC's é
+      {"H\u0331olon", "Holon"},                 // an accent the PC has no letter for
+      {"Lənkəran", "Lenkeran"},
+      {"Ḩāfiz̧ Moghul", "Hafiz Moghul"},
+      {"Zürich \U0001F600", "Z\x81rich"},        // a picture has no spelling
+  };
+  std::string json = "[";
+  for (const auto& c : cases) json += std::string(json.size() > 1 ? "," : "") + "{\"name\":\"" + c.name + "\",\"lat\":1,\"lng\":2}";
+  WriteFile("names.json", json + "]");
+  ASSERT_EQ(Tool("mkplaces cities names.json CITIES.DAT"), 0) << ReadFile("err.txt");
+  std::string expected;
+  for (const auto& c : cases) expected += std::string("\"") + c.stored + "\",2,1,0\r\n";
+  EXPECT_EQ(ReadFile("CITIES.DAT"), expected);
+  EXPECT_NE(ReadFile("out.txt").find("1 with characters that have no Latin spelling left out"), std::string::npos)
+      << ReadFile("out.txt");
 }
 
 }  // namespace

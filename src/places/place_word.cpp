@@ -1,6 +1,8 @@
 #include "places/place_word.h"
 
-#include "util/byte_scan.h"
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -48,17 +50,29 @@ PlaceWordPattern::PlaceWordPattern(const std::string& word) {
     }
     accepts_.push_back(accepts);
   }
-  // Candidates are found by the first character that is not "?": its plain
-  // forms through a word-wide compare, and any byte above 127 as a possible
-  // accented one.
-  for (std::size_t k = 0; k < word.size(); ++k) {
-    if (word[k] == '?') continue;
-    anchor_ = k;
-    anchorIsAny_ = false;
+  auto quickTest = [&](std::size_t k) {
+    QuickTest test;
     const auto c = static_cast<unsigned char>(word[k]);
-    anchorUpper_ = Capital(c);
-    anchorLower_ = (anchorUpper_ >= 'A' && anchorUpper_ <= 'Z') ? static_cast<unsigned char>(anchorUpper_ + 32) : c;
-    break;
+    test.one = Capital(c);
+    test.other = (test.one >= 'A' && test.one <= 'Z') ? static_cast<unsigned char>(test.one + 32) : c;
+    for (int b = 128; b < 256; ++b) test.high = test.high || accepts_[k][std::size_t(b)];
+    return test;
+  };
+  const std::size_t firstLetter = word.find_first_not_of('?');
+  if (firstLetter != std::string::npos) {
+    onlyAny_ = false;
+    first_ = firstLetter;
+    last_ = word.find_last_not_of('?');
+    middle_ = first_;
+    for (std::size_t k = (first_ + last_) / 2; k > first_; --k) {
+      if (word[k] != '?') {
+        middle_ = k;
+        break;
+      }
+    }
+    firstTest_ = quickTest(first_);
+    lastTest_ = quickTest(last_);
+    middleTest_ = quickTest(middle_);
   }
 }
 
@@ -69,29 +83,49 @@ bool PlaceWordPattern::MatchesAt(const unsigned char* at) const {
   return true;
 }
 
+namespace {
+
+#ifdef __SSE2__
+// The bit of each of sixteen bytes that the quick test of a position passes.
+template <typename Test>
+unsigned QuickMask(const Test& test, const char* at) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const __m128i either = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(char(test.one))),
+                                      _mm_cmpeq_epi8(bytes, _mm_set1_epi8(char(test.other))));
+  unsigned mask = unsigned(_mm_movemask_epi8(either));
+  if (test.high) mask |= unsigned(_mm_movemask_epi8(bytes));  // the high bit of each byte
+  return mask;
+}
+#endif
+
+}  // namespace
+
 std::size_t PlaceWordPattern::FindIn(const char* bytes, std::size_t size) const {
   const std::size_t length = accepts_.size();
   if (length == 0) return 0;
   if (length > size) return size;
+  if (onlyAny_) return 0;  // a word of "?" only fits at the start
   const auto* data = reinterpret_cast<const unsigned char*>(bytes);
-  if (anchorIsAny_) return 0;  // a word of "?" only fits at the start
-  // The anchor of a match at s lies at s + anchor_, for s from 0 to size - length.
-  const char* p = bytes + anchor_;
-  const char* end = bytes + (size - length) + anchor_ + 1;
-  const unsigned char upper = anchorUpper_, lower = anchorLower_;
-  const ByteSet& anchorSet = accepts_[anchor_];
-  for (;;) {
-    p = byte_scan::FindFirst(
-        p, end,
-        [&](std::uint64_t word) {
-          return byte_scan::BytesEqual(word, upper) | byte_scan::BytesEqual(word, lower) | (word & byte_scan::kHighBits);
-        },
-        [&](unsigned char c) { return anchorSet[c]; });
-    if (p >= end) return size;
-    const std::size_t start = std::size_t(p - bytes) - anchor_;
-    if (MatchesAt(data + start)) return start;
-    ++p;
+  const std::size_t lastStart = size - length;
+  std::size_t start = 0;
+#ifdef __SSE2__
+  // Sixteen starts at a time: those whose first, middle and last letters
+  // pass their quick tests are tested in full. The loads stay inside the bytes.
+  for (; start + 15 <= lastStart; start += 16) {
+    unsigned candidates = QuickMask(firstTest_, bytes + start + first_) & QuickMask(lastTest_, bytes + start + last_);
+    if (candidates != 0 && middle_ != first_) candidates &= QuickMask(middleTest_, bytes + start + middle_);
+    while (candidates != 0) {
+      const std::size_t at = start + std::size_t(__builtin_ctz(candidates));
+      if (MatchesAt(data + at)) return at;
+      candidates &= candidates - 1;
+    }
   }
+#endif
+  const ByteSet& firstSet = accepts_[first_];
+  for (; start <= lastStart; ++start) {
+    if (firstSet[data[start + first_]] && MatchesAt(data + start)) return start;
+  }
+  return size;
 }
 
 int FindPlaceWord(const std::string& text, const std::string& word) {

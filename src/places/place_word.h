@@ -21,10 +21,20 @@ class PlaceWordPattern {
   using ByteSet = std::array<bool, 256>;
   bool MatchesAt(const unsigned char* at) const;
 
+  // How a position that is not "?" is tested sixteen bytes at a time: one of
+  // two bytes (a plain letter in either case), or a byte above 127 where an
+  // accented form may stand; a candidate is then tested in full.
+  struct QuickTest {
+    unsigned char one = 0, other = 0;
+    bool high = false;
+  };
+
   std::vector<ByteSet> accepts_;  // per position of the word
-  std::size_t anchor_ = 0;         // the position candidates are looked for by
-  unsigned char anchorUpper_ = 0, anchorLower_ = 0;
-  bool anchorIsAny_ = true;
+  // The first, the last and a middle position that are not "?": a match
+  // passes the quick tests of all three (the middle may be either end).
+  std::size_t first_ = 0, last_ = 0, middle_ = 0;
+  QuickTest firstTest_, lastTest_, middleTest_;
+  bool onlyAny_ = true;  // the word is all "?"
 };
 
 // The 1-based position of the word in the text, 0 when it is not there.

@@ -99,12 +99,12 @@ std::string WithEnding(const std::string& text, const std::string& ending, bool&
 
 }  // namespace
 
-std::string PlaceRecordMaker::Field(const std::string* utf8, bool name) {
+std::string PlaceRecordMaker::Field(const PlaceRow& row, const std::string* utf8, bool name) {
   if (utf8 == nullptr) return std::string();
   PlaceSpelling spelling = SpellPlaceText(*utf8, kLongestPlaceText);
   if (name && spelling.respelt && HasNonLatinLetters(*utf8)) {
     // The source's own Latin spelling reads better than a transliteration.
-    if (const std::string* ascii = Find(currentRow_ != nullptr ? *currentRow_ : PlaceRow(), options_.keys.asciiName)) {
+    if (const std::string* ascii = Find(row, options_.keys.asciiName)) {
       PlaceSpelling asciiSpelling = SpellPlaceText(*ascii, kLongestPlaceText);
       if (!asciiSpelling.text.empty()) {
         asciiSpelling.respelt = true;
@@ -152,9 +152,8 @@ void PlaceRecordMaker::Add(const PlaceRow& row) {
   const std::string numbers =
       CoordinateText(*longitude) + "," + CoordinateText(*latitude) + "," + std::to_string(std::lround(feet));
 
-  currentRow_ = &row;
   respelt_ = cut_ = unspelt_ = marked_ = false;
-  std::string name = Field(Find(row, keys.name), true);
+  std::string name = Field(row, Find(row, keys.name), true);
   if (name.empty()) {
     ++counts_.noName;
     return;
@@ -166,24 +165,23 @@ void PlaceRecordMaker::Add(const PlaceRow& row) {
     entry = {name, country == nullptr ? std::string() : *country, region == nullptr ? std::string() : *region,
              "," + numbers};
   } else {
-    std::string id = Field(Find(row, keys.id), false);
+    std::string id = Field(row, Find(row, keys.id), false);
     if (id.empty()) {
       ++counts_.noId;
       return;
     }
     // The town and the IATA code are how travellers name an airport: both
     // are in the location, which the search reads with the rest of the line.
-    std::string town = Field(Find(row, keys.town), false);
-    std::string iata = Field(Find(row, keys.iata), false);
+    std::string town = Field(row, Find(row, keys.town), false);
+    std::string iata = Field(row, Find(row, keys.iata), false);
     // A long name gives way to them.
     std::string ending;
     if (!town.empty() && FindPlaceWord(name, town) == 0) ending = ", " + CutTo(town, kLongestTown, cut_);
     if (!iata.empty()) ending += " (" + CutTo(iata, kLongestCode, cut_) + ")";
     const std::string location = WithEnding(name, ending, cut_);
-    entry.rest = Quoted(id) + "," + Quoted(location) + "," + numbers + "," + Quoted(Field(Find(row, keys.variation), false)) +
-                 "," + Quoted(Field(Find(row, keys.runways), false)) + "," + Quoted(Field(Find(row, keys.approaches), false));
+    entry.rest = Quoted(id) + "," + Quoted(location) + "," + numbers + "," + Quoted(Field(row, Find(row, keys.variation), false)) +
+                 "," + Quoted(Field(row, Find(row, keys.runways), false)) + "," + Quoted(Field(row, Find(row, keys.approaches), false));
   }
-  currentRow_ = nullptr;
   counts_.respelt += respelt_;
   counts_.cut += cut_;
   counts_.unspelt += unspelt_;

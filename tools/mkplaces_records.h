@@ -39,12 +39,12 @@ class PlaceRecordMaker {
     std::string region;   // the first division of the country (a US state), as the source writes it
     std::string rest;     // the record after the name's field, or the whole airport record
   };
-  std::string Field(const std::string* utf8, bool name);
+  // The PC text of one field of the row; a name may be the row's ASCII name.
+  std::string Field(const PlaceRow& row, const std::string* utf8, bool name);
 
   const MkplacesOptions& options_;
   PlaceCounts counts_;
   std::vector<Entry> entries_;
-  const PlaceRow* currentRow_ = nullptr;
   bool respelt_ = false, cut_ = false, unspelt_ = false, marked_ = false;
 };
 

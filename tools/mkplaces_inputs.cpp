@@ -12,13 +12,6 @@
 
 namespace {
 
-std::string Lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  }
-  return text;
-}
-
 // GeoNames' columns (readme.txt of its dumps): the ones a place record uses.
 constexpr int kGeoNamesColumns = 19;
 const struct {
@@ -53,9 +46,9 @@ PlaceRow RowOf(const nlohmann::json& item) {
   if (!item.is_object()) return row;
   for (const auto& [key, value] : item.items()) {
     if (value.is_string()) {
-      if (!value.get_ref<const std::string&>().empty()) row[Lower(key)] = value.get<std::string>();
+      if (!value.get_ref<const std::string&>().empty()) row[PlaceKeyOf(key)] = value.get<std::string>();
     } else if (value.is_number()) {
-      row[Lower(key)] = value.dump();
+      row[PlaceKeyOf(key)] = value.dump();
     }
   }
   return row;
@@ -143,7 +136,7 @@ bool ReadCsvPlaces(const std::string& path, TextDecoder* decoder, const PlaceRow
     for (int i = 0; i < feature->GetFieldCount(); ++i) {
       if (!feature->IsFieldSetAndNotNull(i)) continue;
       std::string value = text(feature->GetFieldAsString(i));
-      if (!value.empty()) row[Lower(text(feature->GetFieldDefnRef(i)->GetNameRef()))] = value;
+      if (!value.empty()) row[PlaceKeyOf(text(feature->GetFieldDefnRef(i)->GetNameRef()))] = value;
     }
     sink(row);
   }

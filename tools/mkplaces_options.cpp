@@ -9,14 +9,14 @@ const char kMkplacesUsage[] =
     "         (IN: a JSON array of objects, CSV with a header line, or GeoNames' tab-separated table;\n"
     "          --types: OurAirports' kinds kept, default medium_airport,large_airport)";
 
-namespace {
-
-std::string Lower(std::string text) {
-  for (char& c : text) {
+std::string PlaceKeyOf(std::string name) {
+  for (char& c : name) {
     if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
   }
-  return text;
+  return name;
 }
+
+namespace {
 
 bool ParseFormat(const std::string& text, PlaceInputFormat& format) {
   const struct {
@@ -24,7 +24,7 @@ bool ParseFormat(const std::string& text, PlaceInputFormat& format) {
     PlaceInputFormat format;
   } formats[] = {{"json", PlaceInputFormat::kJson}, {"csv", PlaceInputFormat::kCsv}, {"geonames", PlaceInputFormat::kGeoNames}};
   for (const auto& known : formats) {
-    if (Lower(text) == known.name) {
+    if (PlaceKeyOf(text) == known.name) {
       format = known.format;
       return true;
     }
@@ -38,7 +38,7 @@ std::set<std::string> ListOf(const std::string& text) {
   while (at <= text.size()) {
     std::size_t comma = text.find(',', at);
     if (comma == std::string::npos) comma = text.size();
-    if (comma > at) items.insert(Lower(text.substr(at, comma - at)));
+    if (comma > at) items.insert(PlaceKeyOf(text.substr(at, comma - at)));
     at = comma + 1;
   }
   return items;
@@ -71,7 +71,7 @@ bool ParseMkplacesOptions(int argc, char** argv, MkplacesOptions& options, std::
     for (const auto& known : keyOptions) {
       if (word != known.option) continue;
       if (!value(text)) return false;
-      options.keys.*known.field = {Lower(text)};
+      options.keys.*known.field = {PlaceKeyOf(text)};
       // A name the user gives is the only source of the name.
       if (known.field == &PlaceFieldKeys::name) options.keys.asciiName.clear();
       if (known.field == &PlaceFieldKeys::feet) options.keys.metres.clear();

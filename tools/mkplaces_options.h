@@ -42,5 +42,9 @@ struct MkplacesOptions {
 
 extern const char kMkplacesUsage[];
 
+// A key as fields are looked up by it: letter case does not count, so that
+// "Latitude" in a header finds what --latitude names.
+std::string PlaceKeyOf(std::string name);
+
 // argv[0] is the subcommand's name. False with one line telling what is wrong.
 bool ParseMkplacesOptions(int argc, char** argv, MkplacesOptions& options, std::string& error);

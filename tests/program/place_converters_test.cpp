@@ -439,4 +439,24 @@ TEST_F(PlaceConverters, MkplacesSpellsEveryScriptInLatinLetters) {
       << ReadFile("out.txt");
 }
 
+TEST_F(PlaceConverters, MkplacesRefusesOptionsItCannotUse) {
+  WriteFile("cities.json", kCities);
+  const struct {
+    const char* arguments;
+    const char* said;
+  } cases[] = {
+      {"cities cities.json CITIES.DAT --format xml", "--format takes json, csv or geonames"},
+      {"cities cities.json CITIES.DAT --types ,", "--types takes a comma-separated list"},
+      {"cities cities.json CITIES.DAT --encoding", "--encoding needs a value"},
+      {"cities cities.json CITIES.DAT --colour red", "unknown option --colour"},
+      {"towns cities.json CITIES.DAT", "needs cities or airports"},
+      {"cities cities.json", "needs cities or airports, the input and the output database"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Tool(std::string("mkplaces ") + c.arguments), 2) << c.arguments;
+    EXPECT_NE(ReadFile("err.txt").find(c.said), std::string::npos) << c.arguments << ": " << ReadFile("err.txt");
+  }
+  EXPECT_FALSE(std::filesystem::exists(Path("CITIES.DAT")));
+}
+
 }  // namespace

@@ -26,10 +26,13 @@ unsigned char Capital(unsigned char c) { return (c >= 'a' && c <= 'z') ? static_
 
 // The plain capital of a letter or an accented letter; other characters as they are.
 unsigned char Folded(unsigned char c) {
-  for (const auto& letter : kAccentedLetters) {
-    if (letter.code == c) return static_cast<unsigned char>(letter.plain);
-  }
-  return Capital(c);
+  static const std::array<unsigned char, 256> folded = [] {
+    std::array<unsigned char, 256> table{};
+    for (int b = 0; b < 256; ++b) table[std::size_t(b)] = Capital(static_cast<unsigned char>(b));
+    for (const auto& letter : kAccentedLetters) table[letter.code] = static_cast<unsigned char>(letter.plain);
+    return table;
+  }();
+  return folded[c];
 }
 
 }  // namespace

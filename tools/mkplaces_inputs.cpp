@@ -19,6 +19,8 @@ const struct {
   const char* key;
 } kGeoNamesKeys[] = {{1, "name"},     {2, "asciiname"},  {4, "latitude"}, {5, "longitude"},
                      {8, "country"},  {10, "admin1"},   {15, "elevation"}, {16, "dem"}};
+// How much of a file's start tells its format.
+constexpr std::size_t kLongestFirstLine = 1 << 16;
 // The digital elevation model's value where it has none.
 const char kGeoNamesNoDem[] = "-9999";
 
@@ -57,10 +59,15 @@ PlaceRow RowOf(const nlohmann::json& item) {
 }  // namespace
 
 PlaceInputFormat DetectPlaceFormat(const std::string& path) {
+  // The start of the file is enough, and a file of one long line (a JSON
+  // array written without line breaks) is not read whole for it.
   std::ifstream in(path, std::ios::binary);
-  std::string line;
-  while (std::getline(in, line) && line.find_first_not_of(" \t\r") == std::string::npos) {
-  }
+  std::string start(kLongestFirstLine, '\0');
+  in.read(start.data(), std::streamsize(start.size()));
+  start.resize(std::size_t(in.gcount()));
+  std::size_t begin = start.find_first_not_of(" \t\r\n");
+  if (begin == std::string::npos) begin = start.size();
+  std::string line = start.substr(begin, start.find('\n', begin) - begin);
   std::size_t first = line.find_first_not_of(" \t\r\xEF\xBB\xBF");
   if (first != std::string::npos && (line[first] == '[' || line[first] == '{')) return PlaceInputFormat::kJson;
   if (!line.empty() && line.back() == '\r') line.pop_back();

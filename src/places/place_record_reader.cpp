@@ -9,16 +9,19 @@ PlaceRecordReader::PlaceRecordReader(pc::DosFileSystem& dos, int channel, int pi
     : dos_(dos), channel_(channel), pieceBytes_(std::max(pieceBytes, 1)) {}
 
 bool PlaceRecordReader::ReadPiece() {
-  piece_.clear();
-  at_ = 0;
-  if (ended_) return false;
-  // The last piece comes with the error that the file ended; its bytes count.
-  if (dos_.ReadBytes(channel_, pieceBytes_, piece_) != 0) ended_ = true;
-  if (skipLineFeed_ && !piece_.empty()) {
-    if (piece_[0] == '\n') at_ = 1;
-    skipLineFeed_ = false;
+  for (;;) {
+    piece_.clear();
+    at_ = 0;
+    if (ended_) return false;
+    // The last piece comes with the error that the file ended; its bytes count.
+    if (dos_.ReadBytes(channel_, pieceBytes_, piece_) != 0) ended_ = true;
+    if (skipLineFeed_ && !piece_.empty()) {
+      if (piece_[0] == '\n') at_ = 1;
+      skipLineFeed_ = false;
+    }
+    // A piece that held only the LF of the last line's end holds nothing of the next.
+    if (at_ < piece_.size()) return true;
   }
-  return at_ < piece_.size();
 }
 
 PlaceRecordReader::Result PlaceRecordReader::Next(std::string& record, const std::function<bool()>& keepGoing) {

@@ -18,11 +18,15 @@ namespace {
 // a plain word typed on the PC's keyboard finds it.
 icu::Transliterator* LatinSpeller() {
   static std::unique_ptr<icu::Transliterator> speller = [] {
-    // Latin-ASCII knows no plain spelling for the schwa (Azerbaijani
-    // Lənkəran) and the half rings of Arabic transliterations (ʿ, ʾ).
+    // Cyrillic as the BGN spells Russian names (Myachkovo, where Any-Latin's
+    // scholarly Mâčkovo would lose its letters to plain ASCII); Latin-ASCII
+    // knows no plain spelling for the schwa (Azerbaijani Lənkəran), the half
+    // rings of Arabic transliterations (ʿ, ʾ) and an acute accent written
+    // alone for an apostrophe (O´Higgins). The NFC first keeps the
+    // Cyrillic filter from becoming a filter of the whole.
     const char rules[] =
-        ":: Any-Latin; :: Latin-ASCII;"
-        "[\\u0259 \\u01DD] > e; [\\u018F \\u018E] > E; [\\u02BE \\u02BF] > \\';";
+        ":: NFC; :: [:Cyrillic:] Russian-Latin/BGN; :: Any-Latin; :: Latin-ASCII;"
+        "[\\u0259 \\u01DD] > e; [\\u018F \\u018E] > E; [\\u00B4 \\u02BE \\u02BF] > \\';";
     UErrorCode status = U_ZERO_ERROR;
     UParseError where;
     std::unique_ptr<icu::Transliterator> made(icu::Transliterator::createFromRules(

@@ -318,7 +318,7 @@ TEST_F(PlaceConverters, MkplacesMakesAirportsFindableByCodeAndTown) {
             "\"LSZH\",\"Z\x81rich Airport (ZRH)\",8.54806,47.45806,1417,\"\",\"\",\"\"\r\n"
             "\"SBGR\",\"Guarulhos - Governador Andr\x82 Franco Montoro, Sao Paulo (GRU)\",-46.46778,-23.43194,2461,"
             "\"\",\"\",\"\"\r\n"
-            "\"UUBM\",\"Aerodrom Mackovo, Moscow\",37.9817,55.5583,479,\"\",\"\",\"\"\r\n"
+            "\"UUBM\",\"Aerodrom Myachkovo, Moscow\",37.9817,55.5583,479,\"\",\"\",\"\"\r\n"
             "\"EPKK\",\"Krak\xA2w John Paul II International Airport (KRK)\",19.7848,50.0777,791,\"\",\"\",\"\"\r\n");
   EXPECT_EQ(OutputLines(), std::vector<std::string>{"mkplaces: 4 of 7 places written to AIRPORTS.DAT (read as UTF-8); 2 "
                                                     "respelt in Latin letters, 1 cut to 60 characters, 3 left out by "
@@ -394,7 +394,8 @@ TEST_F(PlaceConverters, MkplacesReadsTextThatIsNotUtf8AsLatin1OrAsNamed) {
 }
 
 TEST_F(PlaceConverters, SearchSpellsTheWordAsMkplacesDoesAndRefusesWhatItCannot) {
-  WriteFile("CITIES.DAT", "\"Z\x81rich\",8.55,47.37,1385\r\n\"Lodz\",19.47,51.75,0\r\n\"Moskva\",37.62,55.75,0\r\n");
+  WriteFile("CITIES.DAT", "\"Z\x81rich\",8.55,47.37,1385\r\n\"Lodz\",19.47,51.75,0\r\n\"Moskva\",37.62,55.75,0\r\n"
+                          "\"Shchelkovo\",38,55.92,472\r\n");
   const struct {
     const char* word;
     int status;
@@ -405,6 +406,7 @@ TEST_F(PlaceConverters, SearchSpellsTheWordAsMkplacesDoesAndRefusesWhatItCannot)
       {"Łódź", 0, {}},  // the PC keeps ó: Lódz is not Lodz
       {"łodz", 0, {"\"Lodz\",19.47,51.75,0"}},
       {"Москва", 0, {"\"Moskva\",37.62,55.75,0"}},
+      {"Щёлково", 0, {"\"Shchelkovo\",38,55.92,472"}},
       {"😀", 2, {}},
   };
   for (const auto& c : cases) {
@@ -419,12 +421,13 @@ TEST_F(PlaceConverters, MkplacesSpellsEveryScriptInLatinLetters) {
     const char* name;
     const char* stored;  // PC characters
   } cases[] = {
-      {"Аэродром Мячково", "Aerodrom Mackovo"},
       {"東京", "dong jing"},
       {"진안군", "jin-angun"},
       {"Caf\u0065\u0301", "Caf\x82"},          // e and a combining acute: the PC's é
       {"H\u0331olon", "Holon"},                 // an accent the PC has no letter for
       {"Lənkəran", "Lenkeran"},
+      {"Gral. Bernardo O´Higgins", "Gral. Bernardo O'Higgins"},
+      {"Аэродром Мячково", "Aerodrom Myachkovo"},
       {"Ḩāfiz̧ Moghul", "Hafiz Moghul"},
       {"Zürich \U0001F600", "Z\x81rich"},        // a picture has no spelling
   };

@@ -1,4 +1,4 @@
-// The place databases at their real size (data/demo: 171068 cities):
+// The place databases at their real size (data/demo: 138398 cities):
 //   - `terrix-tool search cities WORD` for a word that is in no record, and
 //     for a word found only near the end, against `grep -c -i WORD` on the
 //     same file, process against process (target: within 1.5 times);

@@ -13,7 +13,9 @@
 #include "host/headless_frontend.h"
 #include "pc/line_input.h"
 #include "pc/machine.h"
+#include "places/place_records.h"
 #include "places/place_search.h"
+#include "place_texts.h"
 #include "tool_arguments.h"
 #include "tool_commands.h"
 #include "shell/shared_state.h"
@@ -61,8 +63,14 @@ int RunSearchCommand(int argc, char** argv) {
   std::string error;
   if (!ParseSearchOptions(argc, argv, options, error)) return tool_arguments::UsageError(kCommand, kUsage, error);
   const std::string fileName = options.database == "cities" ? "CITIES.DAT" : "AIRPORTS.DAT";
-  // The word as the user would type it at the prompt: PC characters, trimmed.
-  const std::string word = TrimBlanks(host::Utf8ToPc(options.word));
+  // The word as the user would type it at the prompt: PC characters, spelt
+  // as mkplaces spells the records, trimmed. A character with no spelling
+  // is refused rather than searched for as any character.
+  const PlaceSpelling spelling = SpellSearchWord(options.word.c_str());
+  if (!spelling.unspelt.empty()) {
+    return tool_arguments::UsageError(kCommand, kUsage, spelling.unspelt + " cannot be spelt in the PC's character set");
+  }
+  const std::string word = TrimBlanks(spelling.text);
   const int maxRecords = options.maxRecords;
   if (word.empty() || word == "...") return 0;
 
@@ -77,9 +85,15 @@ int RunSearchCommand(int argc, char** argv) {
     // Reads through the large buffers the program takes with "/L"; nobody
     // types here, so the keyboard is not looked at between the lines.
     shared.fileBufferSize = kLargeFileBufferBytes;
-    SearchDatabase(fileName, word, maxRecords, false,
-                   [](const std::string& line) { std::printf("%s\n", host::PcToUtf8(line).c_str()); });
+    long tooLong = 0;
+    SearchDatabase(
+        fileName, word, maxRecords, false,
+        [](const std::string& line) { std::printf("%s\n", host::PcToUtf8(line).c_str()); }, &tooLong);
     if (std::fflush(stdout) != 0) status = 1;
+    if (tooLong != 0) {
+      std::fprintf(stderr, "terrix-tool search: %ld records of %s longer than %zu bytes passed over\n", tooLong,
+                   fileName.c_str(), kLongestPlaceRecord);
+    }
   }
   pc::SetCurrent(nullptr);
   return status;

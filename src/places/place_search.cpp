@@ -100,11 +100,18 @@ bool SearchOnce(const PlaceDatabase& database, SearchMatches& matches) {
   pc::WriteText(25, 1, "--> SEARCHING");
   shared.pickCount = 0;
   // A playing macro file types its keys ahead: looking for Escape would eat them.
-  bool escaped = SearchDatabase(database.fileName, searchWord, maxRecords, shared.macroActive == 0,
-                                [&](const std::string& line) {
-                                  ++shared.pickCount;
-                                  StoreMatch(database, line, matches);
-                                });
+  long tooLong = 0;
+  bool escaped = SearchDatabase(
+      database.fileName, searchWord, maxRecords, shared.macroActive == 0,
+      [&](const std::string& line) {
+        ++shared.pickCount;
+        StoreMatch(database, line, matches);
+      },
+      &tooLong);
+  if (tooLong != 0) {
+    ShowStatusMessage(std::to_string(tooLong) + " RECORD(S) LONGER THAN " + std::to_string(kLongestPlaceRecord) +
+                      " BYTES SKIPPED");
+  }
 
   if (shared.pickCount == 0) {
     ShowStatusMessage(database.noneFoundMessage);

@@ -15,9 +15,11 @@ void SearchAirport();
 std::int32_t SkipToFirstMatch(const std::string& fileName, const std::string& searchWord);
 
 // The line search behind both menu entries: from SkipToFirstMatch's position,
-// every line that holds the word ("?" matches any character, case ignored) is
-// handed to onMatch, in file order, until maxRecords matched or the file ends.
-// With pollEscape the keyboard is looked at before every line and Escape ends
-// the search. Returns true when Escape ended it.
+// every line that holds the word (as PlaceWordPattern matches it) is handed to
+// onMatch, in file order, until maxRecords matched or the file ends. A line
+// longer than kLongestPlaceRecord is passed over and counted in
+// tooLongRecords. With pollEscape the keyboard is looked at before every
+// line, and between the pieces of a long one, and Escape ends the search.
+// Returns true when Escape ended it.
 bool SearchDatabase(const std::string& fileName, const std::string& searchWord, int maxRecords, bool pollEscape,
-                    const std::function<void(const std::string& line)>& onMatch);
+                    const std::function<void(const std::string& line)>& onMatch, long* tooLongRecords = nullptr);

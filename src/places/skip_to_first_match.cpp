@@ -3,6 +3,7 @@
 #include "pc/dos_files.h"
 #include "pc/machine.h"
 #include "places/place_search.h"
+#include "places/place_word.h"
 #include "shell/shared_state.h"
 #include "util/text_routines.h"
 
@@ -24,10 +25,11 @@ std::int32_t SkipToFirstMatch(const std::string& fileName, const std::string& se
   const std::int64_t block = std::min(kScanBlock, size);
   std::int64_t pos = 1;
   std::string bytes;
+  const PlaceWordPattern pattern(searchWord);
   for (;;) {
     if (dos.SeekChannel(kDatabaseChannel, pos) != 0) break;
     if (dos.ReadBytes(kDatabaseChannel, int(block), bytes) != 0) break;
-    if (FindText(1, bytes, searchWord) != 0) break;
+    if (pattern.FoundIn(bytes)) break;
     const int lastReturn = FindTextReverse(-1, bytes, shared.keyEnter);
     if (lastReturn == 0) break;
     // The next block begins after that CR and its LF. A CR without an LF ends

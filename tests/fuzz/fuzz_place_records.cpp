@@ -16,6 +16,7 @@
 #include "pc/machine.h"
 #include "places/place_records.h"
 #include "places/place_search.h"
+#include "places/place_word.h"
 #include "shell/shared_state.h"
 #include "util/text_routines.h"
 
@@ -34,7 +35,7 @@ std::vector<std::string> SearchFromTheStart(const std::string& word) {
   if (dos.OpenChannel(1, "CITIES.DAT", pc::ChannelMode::Input, shared.fileBufferSize) != 0) return found;
   std::string line;
   while (found.size() < 99 && !dos.AtEnd(1) && dos.ReadLine(1, line) == 0) {
-    if (FindText(1, line, word) != 0) found.push_back(line);
+    if (FindPlaceWord(line, word) != 0) found.push_back(line);
   }
   dos.CloseChannel(1);
   return found;

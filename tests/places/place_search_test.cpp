@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "places/place_records.h"
 #include "places/place_search.h"
 #include "places_fixture.h"
 #include "shell/shared_state.h"
@@ -219,6 +220,57 @@ TEST_F(PlaceSearchTest, ACityAndAnAirportSelectedOneAfterTheOtherBothStay) {
   SearchAirport();
   EXPECT_EQ(shared.airportLocation, "");
   EXPECT_EQ(shared.cityName, "Bern");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlaceSearchTest, PlainWordsFindAccentedNamesInEitherDatabase) {
+  // The accented names lie past the first blocks, which the block scan must
+  // not pass over for them.
+  std::vector<std::string> cities(400, "\"Other\",1.0,2.0,3");
+  cities.push_back("\"Z\x81rich\",8.55,47.37,1385");      // Zürich
+  cities.push_back("\"Krak\xA2w, PL\",19.94,50.06,719");  // Kraków
+  machine.WriteFile("CITIES.DAT", CrLfLines(cities));
+  machine.WriteFile("AIRPORTS.DAT", CrLfLines({"\"LSZH\",\"Z\x9ARICH AIRPORT (ZRH)\",8.55,47.46,1417,\"\",\"\",\"\""}));
+  const struct {
+    const char* word;
+    const char* city;
+  } cases[] = {{"zurich", "Z\x81rich"}, {"ZURICH", "Z\x81rich"}, {"z?rich", "Z\x81rich"}, {"krakow", "Krak\xA2w, PL"}};
+  for (const auto& c : cases) {
+    shared.cityName.clear();
+    typist.Type(std::string(c.word) + "\r9\rA");
+    SearchCity();
+    EXPECT_EQ(shared.cityName, c.city) << c.word;
+  }
+  typist.Type("zurich\r9\rA");
+  SearchAirport();
+  EXPECT_EQ(shared.airportId, "LSZH");
+}
+
+TEST_F(PlaceSearchTest, ARecordLongerThanTheLimitIsPassedOverWithAMessage) {
+  const std::string longest = "\"Target at the limit\",1,2," + std::string(kLongestPlaceRecord - 26, '9');
+  ASSERT_EQ(longest.size(), kLongestPlaceRecord);
+  machine.WriteFile("CITIES.DAT", CrLfLines({"\"Target one\",1.0,2.0,3", longest + "9 TARGET", longest,
+                                             "\"Target two\",4.0,5.0,6"}));
+  typist.Type("TARGET\r9\r\x1b");
+  SearchCity();
+  EXPECT_EQ(ListedItems(), (std::vector<std::string>{"Target one", "Target at the limit", "Target two"}));
+  EXPECT_EQ(StatusMessages(),
+            std::vector<std::string>{"1 RECORD(S) LONGER THAN " + std::to_string(kLongestPlaceRecord) + " BYTES SKIPPED"});
+}
+
+TEST_F(PlaceSearchTest, EscapeStopsTheSearchInsideARecordWithoutLineEnd) {
+  // Two megabytes without a line end before the only match: Escape, typed
+  // while the search passes over them, ends the action with nothing found.
+  machine.WriteFile("CITIES.DAT", std::string(2 << 20, 'x') + "\r\n\"Target\",1.0,2.0,3\r\n");
+  typist.Type("TARGET\r9\r");
+  typist.TypeAfterLooks(20, '\x1b');
+  SearchCity();
+  EXPECT_EQ(shared.pickCount, 0);
+  EXPECT_EQ(StatusMessages(), std::vector<std::string>{"NO CITY FOUND"});
+  EXPECT_EQ(Shown("ENTER SEARCH WORD FOR CITY: ").size(), 1u);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -182,12 +184,14 @@ TEST_F(PlaceConverters, MkplacesWritesTheRecordLayoutAndMapsWhatItCannotCarry) {
       "\"L\xA2" "dz\",19.46667,51.75,0\r\n"  // the PC has ó, not Ł or ź
       "\"The 'Quoted' Town\",-0.5,-33.25,500\r\n"
       "\"Comma, Town\",10,5.05,0\r\n"
-      "\"Line  Break\",2,1,0\r\n";
+      "\"Line  Break\",2,1,0\r\n"
+      "\"Moskva\",37.62,55.75,0\r\n";  // spelt in Latin letters, not dropped
   EXPECT_EQ(ReadFile("CITIES.DAT"), expected);
-  // One line says what happened: 10 read, 6 written, 3 respelt, 4 dropped.
-  EXPECT_EQ(OutputLines().size(), 1u);
-  EXPECT_NE(ReadFile("out.txt").find("6 of 10 places"), std::string::npos) << ReadFile("out.txt");
-  EXPECT_NE(ReadFile("out.txt").find("3 with texts respelt, 4 dropped"), std::string::npos) << ReadFile("out.txt");
+  // One line says what happened, each count with its cause.
+  EXPECT_EQ(OutputLines(),
+            std::vector<std::string>{"mkplaces: 7 of 10 places written to CITIES.DAT (read as UTF-8); 2 respelt in Latin "
+                                     "letters, 2 with quotes or control characters replaced; dropped: 1 without a "
+                                     "position, 1 with a position outside -90..90, -180..180, 1 without a name"});
 }
 
 TEST_F(PlaceConverters, MkplacesAirportsFromCsv) {
@@ -236,7 +240,7 @@ TEST_F(PlaceConverters, EveryPlaceMkplacesWroteIsFoundAgainBySearch) {
               std::vector<std::string>{"\"" + std::to_string(i) + "\",\"" + storedName(i) + "\"," + numbers + ",\"\",\"\",\"\""})
         << i;
   }
-  // The word with the letter the PC lacks, as the tool takes it ("?").
+  // The word with the letter the PC lacks, spelt as mkplaces spelt the record.
   ASSERT_EQ(Tool("search cities 'SET ÆRØ' 99"), 0);
   EXPECT_EQ(OutputLines().size(), std::size_t((kPlaces + 6) / 7));
 }
@@ -257,6 +261,205 @@ TEST_F(PlaceConverters, SearchPrintsTheMatchesInFileOrderUpToTheMaximum) {
   EXPECT_EQ(Tool("search airports town"), 1);
   EXPECT_EQ(ReadFile("err.txt"), "terrix-tool search: cannot open AIRPORTS.DAT: No such file or directory\n");
   EXPECT_EQ(Tool("search planets town"), 2);
+}
+
+// The published layouts, as tests/data/places holds them.
+std::string PlaceList(const std::string& name) {
+  std::ifstream in(std::string(TERRIX_TEST_DATA_DIR) + "/places/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(PlaceConverters, MkplacesReadsGeoNamesTablesAsPublished) {
+  WriteFile("cities500.txt", PlaceList("cities-geonames.txt"));
+  ASSERT_FALSE(ReadFile("cities500.txt").empty());
+  ASSERT_EQ(Tool("mkplaces cities cities500.txt CITIES.DAT"), 0) << ReadFile("err.txt");
+  // Altitudes from the elevation, else the dem (never its -9999), in feet;
+  // GeoNames' ASCII name for a name in another script; names shared by
+  // several places with their country, and their state where the country
+  // has several.
+  const std::string expected =
+      "\"Z\x81rich\",8.55,47.36667,1385\r\n"
+      "\"Tokyo\",139.69171,35.6895,144\r\n"
+      "\"Moscow\",37.61556,55.75222,472\r\n"
+      "\"Krak\xA2w\",19.93658,50.06143,719\r\n"
+      "\"Springfield, US-MO\",-93.29824,37.21533,1299\r\n"
+      "\"Springfield, US-MA\",-72.58981,42.10148,69\r\n"
+      "\"Springfield, NZ\",171.93333,-43.33333,0\r\n"
+      "\"London, GB\",-0.12574,51.50853,82\r\n"
+      "\"London, CA\",-81.23304,42.98339,827\r\n"
+      "\"Berlin\",13.41053,52.52437,243\r\n";
+  EXPECT_EQ(ReadFile("CITIES.DAT"), expected);
+  EXPECT_EQ(OutputLines(), std::vector<std::string>{"mkplaces: 10 of 10 places written to CITIES.DAT (read as UTF-8); 2 "
+                                                    "respelt in Latin letters, 5 told apart by their country or region; dropped: none"});
+  // The same table under another name, named by the option.
+  WriteFile("places.csv", PlaceList("cities-geonames.txt"));
+  ASSERT_EQ(Tool("mkplaces cities places.csv BY-OPTION.DAT --format geonames"), 0) << ReadFile("err.txt");
+  EXPECT_EQ(ReadFile("BY-OPTION.DAT"), expected);
+
+  const struct {
+    const char* word;
+    std::vector<std::string> found;
+  } searches[] = {
+      {"zurich", {"\"Zürich\",8.55,47.36667,1385"}},
+      {"krakow", {"\"Kraków\",19.93658,50.06143,719"}},
+      {"springfield, us", {"\"Springfield, US-MO\",-93.29824,37.21533,1299", "\"Springfield, US-MA\",-72.58981,42.10148,69"}},
+      {"東京", {}},  // spelt "dong jing", not a wildcard for every record
+  };
+  for (const auto& search : searches) {
+    ASSERT_EQ(Tool(std::string("search cities '") + search.word + "'"), 0) << ReadFile("err.txt");
+    EXPECT_EQ(OutputLines(), search.found) << search.word;
+  }
+}
+
+TEST_F(PlaceConverters, MkplacesMakesAirportsFindableByCodeAndTown) {
+  WriteFile("airports.csv", PlaceList("airports-ourairports.csv"));
+  ASSERT_EQ(Tool("mkplaces airports airports.csv AIRPORTS.DAT"), 0) << ReadFile("err.txt");
+  EXPECT_EQ(ReadFile("AIRPORTS.DAT"),
+            "\"LSZH\",\"Z\x81rich Airport (ZRH)\",8.54806,47.45806,1417,\"\",\"\",\"\"\r\n"
+            "\"SBGR\",\"Guarulhos - Governador Andr\x82 Franco Montoro, Sao Paulo (GRU)\",-46.46778,-23.43194,2461,"
+            "\"\",\"\",\"\"\r\n"
+            "\"UUBM\",\"Aerodrom Myachkovo, Moscow\",37.9817,55.5583,479,\"\",\"\",\"\"\r\n"
+            "\"EPKK\",\"Krak\xA2w John Paul II International Airport (KRK)\",19.7848,50.0777,791,\"\",\"\",\"\"\r\n");
+  EXPECT_EQ(OutputLines(), std::vector<std::string>{"mkplaces: 4 of 7 places written to AIRPORTS.DAT (read as UTF-8); 2 "
+                                                    "respelt in Latin letters, 1 cut to 60 characters, 3 left out by "
+                                                    "their type; dropped: none"});
+  const struct {
+    const char* word;
+    const char* id;
+  } searches[] = {{"ZRH", "LSZH"}, {"zurich", "LSZH"}, {"Guarulhos", "SBGR"}, {"sao paulo", "SBGR"}, {"krakow", "EPKK"},
+                  {"moscow", "UUBM"}};
+  for (const auto& search : searches) {
+    ASSERT_EQ(Tool(std::string("search airports '") + search.word + "'"), 0) << ReadFile("err.txt");
+    ASSERT_EQ(OutputLines().size(), 1u) << search.word;
+    EXPECT_EQ(OutputLines()[0].substr(0, std::strlen(search.id) + 3), std::string("\"") + search.id + "\",") << search.word;
+  }
+  ASSERT_EQ(Tool("mkplaces airports airports.csv OTHERS.DAT --types heliport,closed"), 0) << ReadFile("err.txt");
+  EXPECT_EQ(ReadFile("OTHERS.DAT"),
+            "\"00A\",\"Total RF Heliport, Bensalem\",-74.93369,40.07099,11,\"\",\"\",\"\"\r\n"
+            "\"ZZ-0003\",\"Old Field, Nowhere\",13.2,52.1,120,\"\",\"\",\"\"\r\n");
+}
+
+TEST_F(PlaceConverters, MkplacesRefusesWhatNoRecordCanHold) {
+  WriteFile("CITIES.DAT", "old");
+  const struct {
+    const char* file;
+    const char* text;
+    int status;
+    const char* said;  // on standard error for a refusal, else the summary's dropped part
+  } cases[] = {
+      {"empty.json", "[]", 1, "empty.json holds no places"},
+      {"nothing.csv", "name,lat,lng\n", 1, "nothing.csv holds no places"},
+      {"unplaced.csv", "name,town\nA,B\nC,D\n", 1, "none of the 2 places of unplaced.csv can be written: 2 without a position"},
+      {"values.json",
+       R"([{"name":"High","lat":1,"lng":2,"elevation":1e300},{"name":"Deep","lat":1,"lng":2,"elevation_ft":-100000},)"
+       R"({"name":"Hex","lat":"0x10","lng":2},{"name":"Inf","lat":"inf","lng":2},{"name":"Fine","lat":"1e1","lng":" 2 "}])",
+       0, "dropped: 2 without a position, 2 with an altitude beyond 99999 feet"},
+  };
+  for (const auto& c : cases) {
+    WriteFile(c.file, c.text);
+    EXPECT_EQ(Tool(std::string("mkplaces cities ") + c.file + " CITIES.DAT"), c.status) << c.file;
+    const std::string said = ReadFile(c.status == 0 ? "out.txt" : "err.txt");
+    EXPECT_NE(said.find(c.said), std::string::npos) << c.file << ": " << said;
+    if (c.status != 0) EXPECT_EQ(ReadFile("CITIES.DAT"), "old") << c.file;
+  }
+  EXPECT_EQ(ReadFile("CITIES.DAT"), "\"Fine\",2,10,0\r\n");
+}
+
+TEST_F(PlaceConverters, MkplacesReadsTextThatIsNotUtf8AsLatin1OrAsNamed) {
+  const struct {
+    const char* file;
+    const char* text;
+    const char* options;
+    const char* said;
+    const char* record;
+  } cases[] = {
+      {"latin1.csv", "name,lat,lng\n\xE9t\xE9,1,2\n", "", "latin1.csv is not UTF-8 (byte 14 is not): read as Latin-1",
+       "\"\x82t\x82\",2,1,0\r\n"},
+      {"latin1.json", "[{\"name\":\"\xE9t\xE9\",\"lat\":1,\"lng\":2}]", "",
+       "latin1.json is not UTF-8 (byte 11 is not): read as Latin-1", "\"\x82t\x82\",2,1,0\r\n"},
+      {"latin1.txt", "1\t\xC5re\tAre\t\t63.4\t13.1\tP\tPPL\tSE\t\t\t\t\t\t0\t\t380\tEurope/Stockholm\t2020-01-01\n", "",
+       "read as Latin-1", "\"\x8Fre\",13.1,63.4,1247\r\n"},
+      {"utf8.csv", "name,lat,lng\n\xC3\xA9t\xC3\xA9,1,2\n", "", "(read as UTF-8)", "\"\x82t\x82\",2,1,0\r\n"},
+      {"cp1252.csv", "name,lat,lng\n\x8Aibenik,1,2\n", "--encoding windows-1252", "(read as windows-1252)",
+       "\"Sibenik\",2,1,0\r\n"},
+  };
+  for (const auto& c : cases) {
+    WriteFile(c.file, c.text);
+    ASSERT_EQ(Tool(std::string("mkplaces cities ") + c.file + " CITIES.DAT " + c.options), 0) << c.file << ReadFile("err.txt");
+    EXPECT_NE(ReadFile("out.txt").find(c.said), std::string::npos) << c.file << ": " << ReadFile("out.txt");
+    EXPECT_EQ(ReadFile("CITIES.DAT"), c.record) << c.file;
+  }
+  EXPECT_EQ(Tool("mkplaces cities utf8.csv CITIES.DAT --encoding no-such-encoding"), 1);
+  EXPECT_NE(ReadFile("err.txt").find("unknown encoding no-such-encoding"), std::string::npos);
+}
+
+TEST_F(PlaceConverters, SearchSpellsTheWordAsMkplacesDoesAndRefusesWhatItCannot) {
+  WriteFile("CITIES.DAT", "\"Z\x81rich\",8.55,47.37,1385\r\n\"Lodz\",19.47,51.75,0\r\n\"Moskva\",37.62,55.75,0\r\n"
+                          "\"Shchelkovo\",38,55.92,472\r\n");
+  const struct {
+    const char* word;
+    int status;
+    std::vector<std::string> found;
+  } cases[] = {
+      {"Zürich", 0, {"\"Zürich\",8.55,47.37,1385"}},
+      {"ZÜRICH", 0, {"\"Zürich\",8.55,47.37,1385"}},
+      {"Łódź", 0, {}},  // the PC keeps ó: Lódz is not Lodz
+      {"łodz", 0, {"\"Lodz\",19.47,51.75,0"}},
+      {"Москва", 0, {"\"Moskva\",37.62,55.75,0"}},
+      {"Щёлково", 0, {"\"Shchelkovo\",38,55.92,472"}},
+      {"😀", 2, {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Tool(std::string("search cities '") + c.word + "'"), c.status) << c.word;
+    EXPECT_EQ(OutputLines(), c.found) << c.word;
+  }
+  EXPECT_NE(ReadFile("err.txt").find("cannot be spelt"), std::string::npos) << ReadFile("err.txt");
+}
+
+TEST_F(PlaceConverters, MkplacesSpellsEveryScriptInLatinLetters) {
+  const struct {
+    const char* name;
+    const char* stored;  // PC characters
+  } cases[] = {
+      {"東京", "dong jing"},
+      {"진안군", "jin-angun"},
+      {"Caf\u0065\u0301", "Caf\x82"},          // e and a combining acute: the PC's é
+      {"H\u0331olon", "Holon"},                 // an accent the PC has no letter for
+      {"Lənkəran", "Lenkeran"},
+      {"Gral. Bernardo O´Higgins", "Gral. Bernardo O'Higgins"},
+      {"Аэродром Мячково", "Aerodrom Myachkovo"},
+      {"Ḩāfiz̧ Moghul", "Hafiz Moghul"},
+      {"Zürich \U0001F600", "Z\x81rich"},        // a picture has no spelling
+  };
+  std::string json = "[";
+  for (const auto& c : cases) json += std::string(json.size() > 1 ? "," : "") + "{\"name\":\"" + c.name + "\",\"lat\":1,\"lng\":2}";
+  WriteFile("names.json", json + "]");
+  ASSERT_EQ(Tool("mkplaces cities names.json CITIES.DAT"), 0) << ReadFile("err.txt");
+  std::string expected;
+  for (const auto& c : cases) expected += std::string("\"") + c.stored + "\",2,1,0\r\n";
+  EXPECT_EQ(ReadFile("CITIES.DAT"), expected);
+  EXPECT_NE(ReadFile("out.txt").find("1 with characters that have no Latin spelling left out"), std::string::npos)
+      << ReadFile("out.txt");
+}
+
+TEST_F(PlaceConverters, MkplacesRefusesOptionsItCannotUse) {
+  WriteFile("cities.json", kCities);
+  const struct {
+    const char* arguments;
+    const char* said;
+  } cases[] = {
+      {"cities cities.json CITIES.DAT --format xml", "--format takes json, csv or geonames"},
+      {"cities cities.json CITIES.DAT --types ,", "--types takes a comma-separated list"},
+      {"cities cities.json CITIES.DAT --encoding", "--encoding needs a value"},
+      {"cities cities.json CITIES.DAT --colour red", "unknown option --colour"},
+      {"towns cities.json CITIES.DAT", "needs cities or airports"},
+      {"cities cities.json", "needs cities or airports, the input and the output database"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Tool(std::string("mkplaces ") + c.arguments), 2) << c.arguments;
+    EXPECT_NE(ReadFile("err.txt").find(c.said), std::string::npos) << c.arguments << ": " << ReadFile("err.txt");
+  }
+  EXPECT_FALSE(std::filesystem::exists(Path("CITIES.DAT")));
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ namespace {
 using program_testing::ProgramRun;
 
 // The demo's macro file PLACES.INI on the demo's real databases: it chooses
-// the trip log, finds Copenhagen among the 171068 cities and Kastrup among
+// the trip log, finds Copenhagen among the 138398 cities and Kastrup among
 // the airports, shows both in the compass view (left with Escape) and then
 // the coastlines around them.
 class PlaceDemoRun : public ProgramRun {};
@@ -116,7 +116,7 @@ TEST_F(PlaceDemoRun, PlacesMacroOnTheDemoData) {
   Run("A\\[400]\\e\\[600]\\e", "",
       "380:" + (folder_ / "city.png").string() + ",1100:" + (folder_ / "airport.png").string() + ",1400:" +
           (folder_ / "coast.png").string());
-  EXPECT_FALSE(TraceWith("   B. CITY (171068  RECORDS)").empty()) << "the menu counts every city";
+  EXPECT_FALSE(TraceWith("   B. CITY (138398  RECORDS)").empty()) << "the menu counts every city";
   EXPECT_FALSE(TraceWith("text 3 1 NAME......: Copenhagen").empty());
   EXPECT_FALSE(TraceWith("text 3 1 ID........: EKCH").empty());
   EXPECT_FALSE(TraceWith("text 4 1 LOCATION..: Copenhagen Kastrup Airport").empty());

@@ -72,7 +72,7 @@ TEST_F(ToolCommandLine, NoCommandWritesAFileNamedLikeAnOption) {
       {"decode --policy=5", "--policy takes 1 to 4, not 5"},
       {"mkworld in.json -x", "unknown option -x"},
       {"mkmap in.png --tilte=X", "unknown option --tilte"},
-      {"mkplaces cities in.csv --id", "unknown option --id"},
+      {"mkplaces cities in.csv --id", "--id needs a value"},
       {"mklog in.gpx -t", "unknown option -t"},
       {"search cities", "needs cities or airports and the word"},
   };

@@ -191,8 +191,7 @@ bool WritePicture(formats::GeoreferencedPicture& picture, const MkmapOptions& op
 int RunMkmap(const char* name, int argc, char** argv) {
   MkmapOptions options;
   std::string error;
-  tool_arguments::SplitArguments arguments(argc, argv);
-  if (!ParseMkmapOptions(arguments.argc(), arguments.argv(), options, error) ||
+  if (!ParseMkmapOptions(argc, argv, options, error) ||
       !tool_arguments::RefuseStandardOutput(options.output, "the calibration file is written beside the map", error)) {
     return tool_arguments::UsageError(name, kUsage, error);
   }

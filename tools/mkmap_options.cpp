@@ -1,5 +1,7 @@
 #include "mkmap_options.h"
 
+#include "tool_arguments.h"
+
 #include <charconv>
 #include <cmath>
 #include <vector>
@@ -57,51 +59,46 @@ bool ParseBounds(const std::string& text, formats::LatLonBounds& bounds, std::st
 }  // namespace
 
 bool ParseMkmapOptions(int argc, char** argv, MkmapOptions& options, std::string& error) {
+  tool_arguments::ArgumentReader arguments(argc, argv);
   std::vector<std::string> names;
-  for (int i = 1; i < argc; ++i) {
-    std::string word = argv[i];
-    auto value = [&](std::string& into) {
-      if (i + 1 >= argc) {
-        error = word + " needs a value";
-        return false;
-      }
-      into = argv[++i];
-      return true;
-    };
-    std::string text;
-    if (word == "--invert") {
-      options.invert = true;
-    } else if (word == "--keep-pixels") {
-      options.keepPixels = true;
-    } else if (word == "--bounds") {
+  // A value that is no good: the reader fails with its reason and stops.
+  auto refuse = [&](const std::string& reason) { arguments.Fail(reason); };
+  while (arguments.Next()) {
+    if (arguments.Is("--invert")) {
+      if (arguments.NoValue()) options.invert = true;
+    } else if (arguments.Is("--keep-pixels")) {
+      if (arguments.NoValue()) options.keepPixels = true;
+    } else if (arguments.Is("--bounds")) {
       formats::LatLonBounds bounds;
-      if (!value(text) || !ParseBounds(text, bounds, error)) return false;
-      options.bounds = bounds;
-    } else if (word == "--max-width") {
+      std::string reason;
+      if (const auto text = arguments.Value()) {
+        if (ParseBounds(*text, bounds, reason)) options.bounds = bounds;
+        else refuse(reason);
+      }
+    } else if (arguments.Is("--max-width")) {
       double pixels = 0;
-      if (!value(text)) return false;
-      if (!ParseNumber(text, pixels) || pixels != std::floor(pixels) || pixels < 1 || pixels > kWidestPicture) {
-        error = "--max-width takes a number of pixels from 1 to " + std::to_string(kWidestPicture);
-        return false;
+      if (const auto text = arguments.Value()) {
+        if (!ParseNumber(*text, pixels) || pixels != std::floor(pixels) || pixels < 1 || pixels > kWidestPicture) {
+          refuse("--max-width takes a number of pixels from 1 to " + std::to_string(kWidestPicture));
+        } else {
+          options.maxWidth = int(pixels);
+        }
       }
-      options.maxWidth = int(pixels);
-    } else if (word == "--title") {
-      if (!value(text)) return false;
-      std::size_t first = text.find_first_not_of(' ');
-      std::size_t last = text.find_last_not_of(' ');
-      options.title = first == std::string::npos ? "" : text.substr(first, last - first + 1);
-      // The calibration file reads its title up to the first comma.
-      if (options.title.find(',') != std::string::npos) {
-        error = "--title cannot hold a comma";
-        return false;
+    } else if (arguments.Is("--title")) {
+      if (const auto text = arguments.Value()) {
+        std::size_t first = text->find_first_not_of(' ');
+        std::size_t last = text->find_last_not_of(' ');
+        options.title = first == std::string::npos ? "" : text->substr(first, last - first + 1);
+        // The calibration file reads its title up to the first comma.
+        if (options.title.find(',') != std::string::npos) refuse("--title cannot hold a comma");
       }
-    } else if (word.size() > 1 && word[0] == '-') {
-      error = "unknown option " + word;
-      return false;
+    } else if (arguments.IsOperand()) {
+      names.push_back(arguments.Current());
     } else {
-      names.push_back(word);
+      arguments.Unknown();
     }
   }
+  if (!arguments.Finish(error)) return false;
   if (names.size() != 2) {
     error = "needs the input picture and the output map file";
     return false;

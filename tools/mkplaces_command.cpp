@@ -64,11 +64,10 @@ bool ReadPlaces(const MkplacesOptions& options, PlaceRecordMaker& maker, std::st
   return ReadJsonPlaces(decoded, options.input, sink, error);
 }
 
-int RunMkplacesCommand(int wholeArgc, char** wholeArgv) {
-  tool_arguments::SplitArguments split(wholeArgc, wholeArgv);
+int RunMkplacesCommand(int argc, char** argv) {
   MkplacesOptions options;
   std::string error;
-  if (!ParseMkplacesOptions(split.argc(), split.argv(), options, error) ||
+  if (!ParseMkplacesOptions(argc, argv, options, error) ||
       !tool_arguments::RefuseStandardOutput(options.output, "the summary goes there", error)) {
     return tool_arguments::UsageError("mkplaces", kMkplacesUsage, error);
   }

@@ -1,5 +1,7 @@
 #include "mkplaces_options.h"
 
+#include "tool_arguments.h"
+
 #include <cstring>
 
 const char kMkplacesUsage[] =
@@ -55,52 +57,42 @@ bool ParseMkplacesOptions(int argc, char** argv, MkplacesOptions& options, std::
                     {"--feet", &PlaceFieldKeys::feet},           {"--metres", &PlaceFieldKeys::metres},
                     {"--variation", &PlaceFieldKeys::variation}, {"--runways", &PlaceFieldKeys::runways},
                     {"--approaches", &PlaceFieldKeys::approaches}};
+  tool_arguments::ArgumentReader arguments(argc, argv);
   std::vector<std::string> names;
-  for (int i = 1; i < argc; ++i) {
-    const std::string word = argv[i];
-    auto value = [&](std::string& into) {
-      if (i + 1 >= argc) {
-        error = word + " needs a value";
-        return false;
-      }
-      into = argv[++i];
-      return true;
-    };
-    std::string text;
+  while (arguments.Next()) {
     bool keyOption = false;
     for (const auto& known : keyOptions) {
-      if (word != known.option) continue;
-      if (!value(text)) return false;
-      options.keys.*known.field = {PlaceKeyOf(text)};
+      if (!arguments.Is(known.option)) continue;
+      keyOption = true;
+      const auto text = arguments.Value();
+      if (!text) break;
+      options.keys.*known.field = {PlaceKeyOf(*text)};
       // A name the user gives is the only source of the name.
       if (known.field == &PlaceFieldKeys::name) options.keys.asciiName.clear();
       if (known.field == &PlaceFieldKeys::feet) options.keys.metres.clear();
       if (known.field == &PlaceFieldKeys::metres) options.keys.feet.clear();
-      keyOption = true;
+      break;
     }
     if (keyOption) continue;
-    if (word == "--format") {
-      if (!value(text)) return false;
-      if (!ParseFormat(text, options.format)) {
-        error = "--format takes json, csv or geonames";
-        return false;
+    if (arguments.Is("--format")) {
+      const auto text = arguments.Value();
+      if (text && !ParseFormat(*text, options.format)) arguments.Fail("--format takes json, csv or geonames");
+    } else if (arguments.Is("--encoding")) {
+      if (const auto text = arguments.Value()) options.encoding = *text;
+    } else if (arguments.Is("--types")) {
+      if (const auto text = arguments.Value()) {
+        options.types = ListOf(*text);
+        if (options.types.empty()) {
+          arguments.Fail("--types takes a comma-separated list such as medium_airport,large_airport");
+        }
       }
-    } else if (word == "--encoding") {
-      if (!value(options.encoding)) return false;
-    } else if (word == "--types") {
-      if (!value(text)) return false;
-      options.types = ListOf(text);
-      if (options.types.empty()) {
-        error = "--types takes a comma-separated list such as medium_airport,large_airport";
-        return false;
-      }
-    } else if (word.size() > 1 && word[0] == '-') {
-      error = "unknown option " + word;
-      return false;
+    } else if (arguments.IsOperand()) {
+      names.push_back(arguments.Current());
     } else {
-      names.push_back(word);
+      arguments.Unknown();
     }
   }
+  if (!arguments.Finish(error)) return false;
   if (names.size() != 3 || (names[0] != "cities" && names[0] != "airports")) {
     error = "needs cities or airports, the input and the output database";
     return false;

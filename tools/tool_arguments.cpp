@@ -74,23 +74,6 @@ void ArgumentReader::Fail(const std::string& message) {
   if (error_.empty()) error_ = message;
 }
 
-SplitArguments::SplitArguments(int argc, char** argv) {
-  bool afterDoubleDash = false;
-  for (int i = 0; i < argc; ++i) {
-    const std::string word = argv[i];
-    if (word == "--") afterDoubleDash = true;
-    const std::size_t equals = word.find('=');
-    if (i > 0 && !afterDoubleDash && word.rfind("--", 0) == 0 && equals != std::string::npos) {
-      words_.push_back(word.substr(0, equals));
-      words_.push_back(word.substr(equals + 1));
-    } else {
-      words_.push_back(word);
-    }
-  }
-  for (std::string& word : words_) pointers_.push_back(word.data());
-  pointers_.push_back(nullptr);
-}
-
 std::optional<long> WholeNumber(const std::string& text, long lowest, long highest) {
   long value = 0;
   const char* end = text.data() + text.size();

@@ -73,20 +73,6 @@ class ArgumentReader {
   std::string error_;
 };
 
-// The arguments with "--name=VALUE" split into "--name" "VALUE" (up to a "--"),
-// for a command that reads "--name VALUE" pairs itself. argv()[0] stays the
-// command's name; the result lives as long as the object.
-class SplitArguments {
- public:
-  SplitArguments(int argc, char** argv);
-  int argc() const { return int(pointers_.size()) - 1; }
-  char** argv() { return pointers_.data(); }
-
- private:
-  std::vector<std::string> words_;
-  std::vector<char*> pointers_;
-};
-
 // A whole number in [lowest, highest] written in decimal digits (a sign for
 // a negative one), or nothing.
 std::optional<long> WholeNumber(const std::string& text, long lowest, long highest);

@@ -81,14 +81,21 @@ TEST(ArgumentReader, HelpIsAskedByAWholeWordBeforeTheDoubleDash) {
   }
 }
 
-TEST(SplitArguments, SplitsNameEqualsValueUpToTheDoubleDash) {
+TEST(ArgumentReader, TakesNameEqualsValueUpToTheDoubleDash) {
   std::vector<std::string> words = {"mkmap", "--title=A=B", "in.png", "--invert", "--", "--x=1"};
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
-  tool_arguments::SplitArguments split(int(argv.size()), argv.data());
-  std::vector<std::string> got(split.argv(), split.argv() + split.argc());
-  EXPECT_EQ(got, (std::vector<std::string>{"mkmap", "--title", "A=B", "in.png", "--invert", "--", "--x=1"}));
-  EXPECT_EQ(split.argv()[split.argc()], nullptr);
+  tool_arguments::ArgumentReader arguments(int(argv.size()), argv.data());
+  std::vector<std::string> seen;
+  while (arguments.Next()) {
+    if (arguments.Is("--title")) seen.push_back("title " + arguments.Value().value_or("?"));
+    else if (arguments.Is("--invert") && arguments.NoValue()) seen.push_back("invert");
+    else if (arguments.IsOperand()) seen.push_back("name " + arguments.Current());
+    else arguments.Unknown();
+  }
+  std::string error;
+  EXPECT_TRUE(arguments.Finish(error)) << error;
+  EXPECT_EQ(seen, (std::vector<std::string>{"title A=B", "name in.png", "invert", "name --x=1"}));
 }
 
 TEST(WholeNumber, TakesDecimalDigitsWithinTheRangeOnly) {

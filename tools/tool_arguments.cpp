@@ -67,7 +67,8 @@ bool ArgumentReader::NoValue() {
 bool ArgumentReader::IsOperand() const { return currentIsOperand_; }
 
 void ArgumentReader::Unknown() {
-  Fail(currentIsOperand_ ? "one argument too many: " + current_ : "unknown option " + current_);
+  Fail(currentIsOperand_ ? "one argument too many: " + current_
+                         : "unknown option " + current_.substr(0, current_.find('=')));
 }
 
 void ArgumentReader::Fail(const std::string& message) {

@@ -49,7 +49,7 @@ TEST(ArgumentReader, ReadsOptionsNamesAndTheirFailures) {
       {{"--units"}, "error: --units needs a value"},
       {{"--invert=yes"}, "error: --invert takes no value"},
       {{"--unit", "metric"}, "error: unknown option --unit"},  // no abbreviations
-      {{"--unitsx=1"}, "error: unknown option --unitsx=1"},
+      {{"--unitsx=1"}, "error: unknown option --unitsx"},
       {{"-x", "out.cga"}, "error: unknown option -x"},  // never a file named like an option
       {{"--frob", "--units"}, "error: unknown option --frob"},  // the first failure is the one told
   };

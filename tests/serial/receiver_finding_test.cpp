@@ -83,6 +83,14 @@ class ReceiverFindingTest : public ::testing::Test {
     }
     return false;
   }
+  // Lines read and let go for a while: the receiver double decides on each
+  // burst's speed just before it writes it, so a burst begun at the device's
+  // speed before it was set can still come after the change, as noise.
+  void LetGoOf(std::chrono::milliseconds time) {
+    auto until = Clock::now() + time;
+    std::string line;
+    while (Clock::now() < until) ComReadLine(line, 1);
+  }
   // What was on standard error since the test began; once only.
   std::string Notices() {
     noticesTaken = true;
@@ -102,6 +110,7 @@ TEST_F(ReceiverFindingTest, AFixedRateHoldsWhateverTheProgramProgrammed) {
   ASSERT_TRUE(receiver.ok());
   Connect(host::MakeSerialBackEnd(1, receiver.devicePath() + "@9600", frontend));
   ASSERT_TRUE(WaitFor([&] { return receiver.DeviceSpeed() == B9600; }));
+  LetGoOf(300ms);
   EXPECT_TRUE(ReadUntil(kRmc, 5s));
   ComOpen("COM1:2400,N,8,1,4096,NON");
   std::this_thread::sleep_for(100ms);

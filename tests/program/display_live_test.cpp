@@ -212,6 +212,7 @@ TEST_F(LiveDisplayRun, GpsdFedByGpsfake) {
   folder_.WriteFile("trip.nmea", log);
   const int port = testing_support::FreeLoopbackPort();
   testing_support::Gpsfake server(port, folder_.Path("trip.nmea"), "0.5");
+  ASSERT_TRUE(server.listening()) << "gpsfake's gpsd never listened";
   RunDisplay("gpsd:127.0.0.1:" + std::to_string(port), 240);
   server.Stop();
   const PortStates seen = States();

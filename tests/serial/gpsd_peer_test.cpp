@@ -42,6 +42,7 @@ TEST(GpsdPeer, SentencesFromGpsfakeArriveAsLines) {
   }
   int port = testing_support::FreeLoopbackPort();
   Gpsfake server(port, log, "0.1");
+  ASSERT_TRUE(server.listening()) << "gpsfake's gpsd never listened";
 
   host::RealClock clock;
   host::HeadlessFrontend frontend;

@@ -255,20 +255,8 @@ TEST_F(ReceiverFindingTest, AutoTakesAGpsdBeforeADevice) {
   host::ReceiverPlaces places = Devices({receiver.devicePath()});
   places.gpsdHost = "127.0.0.1";
   places.gpsdPort = std::to_string(port);
-  // gpsfake needs a moment before gpsd listens: the device would be taken
-  // meanwhile.
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(std::uint16_t(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bool up = ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-        ::close(probe);
-        return up;
-      },
-      10000ms));
+  // Until gpsd listens, the device would be taken.
+  ASSERT_TRUE(server.listening());
   ConnectFinder(places);
   int good = 0;
   for (int attempt = 0; attempt < 40 && good < 10; ++attempt) {

@@ -103,8 +103,13 @@ class Gpsfake {
       ::_exit(127);
     }
     if (pid_ > 0) ::setpgid(pid_, pid_);
+    // gpsfake takes a moment, and on a busy machine seconds, before its gpsd
+    // listens: a test's own time starts once it does.
+    listening_ = WaitUntilListening(port, std::chrono::seconds(30));
   }
   ~Gpsfake() { Stop(); }
+  // Whether gpsd came to listen on the port.
+  bool listening() const { return listening_; }
   Gpsfake(const Gpsfake&) = delete;
   Gpsfake& operator=(const Gpsfake&) = delete;
 
@@ -119,7 +124,24 @@ class Gpsfake {
   }
 
  private:
+  static bool WaitUntilListening(int port, std::chrono::seconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < until) {
+      int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in address{};
+      address.sin_family = AF_INET;
+      address.sin_port = htons(std::uint16_t(port));
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      const bool up = ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+      ::close(probe);
+      if (up) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
   pid_t pid_ = -1;
+  bool listening_ = false;
 };
 
 // Reads from fd until `count` bytes came or `milliseconds` passed.

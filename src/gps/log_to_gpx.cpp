@@ -21,9 +21,6 @@ using std::chrono::days;
 using std::chrono::sys_days;
 
 constexpr int kSecondsPerDay = 86400;
-constexpr int kRmcDateField = 9;
-constexpr int kGgaAltitudeField = 9;
-constexpr int kTimeField = 1;
 
 struct GpxPoint {
   float latitude = 0;   // degrees, north positive
@@ -48,20 +45,6 @@ struct TimeOfDay {
   std::string fraction;  // "" or "." and digits
   int SecondOfDay() const { return hours * 3600 + minutes * 60 + seconds; }
 };
-
-std::string TrimmedField(const std::string& body, int number) {
-  int pos = 1;
-  std::string field;
-  for (int k = 1; k <= number; ++k) field = NextToken(pos, body, ",");
-  return TrimBlanks(field);
-}
-
-// The fields between the identifier and the "*" of a verified sentence.
-std::string SentenceBody(const std::string& raw) {
-  const std::size_t star = raw.find('*');
-  if (raw.size() < 7 || star == std::string::npos || star < 7) return std::string();
-  return raw.substr(7, star - 7);
-}
 
 bool AllDigits(const std::string& text, std::size_t from, std::size_t count) {
   if (text.size() < from + count) return false;
@@ -132,23 +115,23 @@ std::string DateTimeText(sys_days date, TimeOfDay time) {
 // The date of the last "$GPRMC", carried to the "$GPGGA" sentences after it.
 class DateTracker {
  public:
-  void SeeRmc(const std::string& body) {
-    const std::optional<TimeOfDay> time = ParseTimeField(TrimmedField(body, kTimeField));
-    const std::optional<sys_days> date = ParseDateField(TrimmedField(body, kRmcDateField));
+  void SeeRmc(const GpsFix& fix) {
+    const std::optional<TimeOfDay> time = ParseTimeField(TrimBlanks(fix.utcField));
+    const std::optional<sys_days> date = ParseDateField(TrimBlanks(fix.dateField));
     if (!time || !date) return;
     date_ = date;
     secondOfDay_ = time->SecondOfDay();
   }
 
-  std::string RmcTime(const std::string& body) const {
-    const std::optional<TimeOfDay> time = ParseTimeField(TrimmedField(body, kTimeField));
-    const std::optional<sys_days> date = ParseDateField(TrimmedField(body, kRmcDateField));
+  std::string RmcTime(const GpsFix& fix) const {
+    const std::optional<TimeOfDay> time = ParseTimeField(TrimBlanks(fix.utcField));
+    const std::optional<sys_days> date = ParseDateField(TrimBlanks(fix.dateField));
     if (!time || !date) return std::string();
     return DateTimeText(*date, *time);
   }
 
-  std::string GgaTime(const std::string& body) const {
-    const std::optional<TimeOfDay> time = ParseTimeField(TrimmedField(body, kTimeField));
+  std::string GgaTime(const GpsFix& fix) const {
+    const std::optional<TimeOfDay> time = ParseTimeField(TrimBlanks(fix.utcField));
     if (!time || !date_) return std::string();
     sys_days date = *date_;
     // Well before the last "$GPRMC" in the day: midnight has passed since.
@@ -239,8 +222,7 @@ class GpxCollector {
     const SentenceResult result = ParseNmeaSentence(line, fix_);
     if (result != SentenceResult::FixAccepted && result != SentenceResult::LocationInvalid) return;
     const bool isRmc = line.compare(0, 6, "$GPRMC") == 0;
-    const std::string body = SentenceBody(line);
-    if (isRmc) dates_.SeeRmc(body);
+    if (isRmc) dates_.SeeRmc(fix_);
     if (result != SentenceResult::FixAccepted || !IsPosition(fix_.latitude, fix_.longitude)) return;
 
     GpxPoint point;
@@ -248,10 +230,10 @@ class GpxCollector {
     // GPX longitudes run from -180 up to, but not including, 180: the same meridian.
     point.longitude = fix_.longitude == 180.0f ? -180.0f : fix_.longitude;
     point.fromRmc = isRmc;
-    point.timeField = TrimmedField(body, kTimeField);
-    point.time = isRmc ? dates_.RmcTime(body) : dates_.GgaTime(body);
+    point.timeField = TrimBlanks(fix_.utcField);
+    point.time = isRmc ? dates_.RmcTime(fix_) : dates_.GgaTime(fix_);
     if (!isRmc) {
-      const std::string altitude = TrimmedField(body, kGgaAltitudeField);
+      const std::string altitude = TrimBlanks(fix_.altitudeField);
       // An altitude beyond the range of numbers has no decimal form: no elevation.
       if (!altitude.empty() && std::isfinite(pc::NumericValue(altitude))) point.elevation = pc::NumericValue(altitude);
     }

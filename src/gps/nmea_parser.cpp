@@ -99,6 +99,15 @@ SentenceResult ParseNmeaSentence(const std::string& line, GpsFix& fix) {
   if (shared.sentencePolicy == kRmcPreferredPolicy && isRmc) shared.sentencePolicy = kRmcOnlyPolicy;
   if (shared.sentencePolicy == kGgaPreferredPolicy && isGga) shared.sentencePolicy = kGgaOnlyPolicy;
 
+  fix.utcField.assign(sentenceFields[nmea_field::kTime]);
+  if (isRmc) {
+    fix.dateField.assign(sentenceFields[nmea_field::kRmcDate]);
+    fix.altitudeField.clear();
+  } else {
+    fix.dateField.clear();
+    fix.altitudeField.assign(sentenceFields[nmea_field::kGgaAltitude]);
+  }
+
   if (isGga) NormaliseGgaFields(sentenceFields);
   if (sentenceFields[nmea_field::kStatus] != "A") return SentenceResult::LocationInvalid;
 

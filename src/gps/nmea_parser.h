@@ -24,6 +24,7 @@ inline constexpr int kLongitude = 5;     // dddmm.mmmm
 inline constexpr int kEastWest = 6;      // "E" or "W"
 inline constexpr int kRmcSpeed = 7;      // knots
 inline constexpr int kRmcCourse = 8;     // degrees from true north
+inline constexpr int kRmcDate = 9;       // ddmmyy
 inline constexpr int kGgaAltitude = 9;   // metres above mean sea level
 inline constexpr int kGgaFixQuality = 6; // as sent, before the move: "0" is no fix
 inline constexpr int kRead = 10;         // the fields the parser splits off
@@ -37,12 +38,16 @@ enum class SentenceResult {
   FixAccepted,
 };
 
-// A decoded fix. rawSentence is set for every verified sentence (LocationInvalid
-// and FixAccepted); the other fields only for FixAccepted. The strings keep their
+// A decoded fix. rawSentence and the three fields as sent are set for every
+// verified sentence (LocationInvalid and FixAccepted); the other fields only
+// for FixAccepted. The strings keep their
 // capacity from one sentence to the next, so a reused GpsFix costs no allocation.
 struct GpsFix {
   std::string sentenceId;    // "$GPRMC" or "$GPGGA"
   std::string rawSentence;   // the line exactly as received; what the log receives
+  std::string utcField;      // UTC hhmmss with any fraction, as sent
+  std::string dateField;     // "$GPRMC" date ddmmyy as sent (empty for "$GPGGA")
+  std::string altitudeField; // "$GPGGA" altitude in metres as sent (empty for "$GPRMC")
   float latitude = 0.0f;     // degrees, north positive
   float longitude = 0.0f;    // degrees, east positive
   std::string timeText;      // UTC hhmmss, at most 6 characters

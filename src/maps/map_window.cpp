@@ -1,4 +1,4 @@
-#include "maps/distance_grid.h"
+#include "maps/map_window.h"
 
 #include <cmath>
 #include <cstdint>

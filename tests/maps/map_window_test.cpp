@@ -1,6 +1,6 @@
 // The map window of the moving-map display: the picture, the title and the
 // distance grid.
-#include "maps/distance_grid.h"
+#include "maps/map_window.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace host {
@@ -209,49 +210,51 @@ bool LinuxFileSystem::Describe(const std::string& folder, const std::string& nam
   return true;
 }
 
-int LinuxFileSystem::ReadFolder(const std::string& folder, std::vector<pc::HostFolderEntry>& entries) {
-  entries.clear();
+namespace {
+
+// Calls take(item) for every entry of the folder but "." and ".."; 0 or errno
+// (the entries taken before a failing readdir(3) stay taken).
+template <typename Take>
+int ForEachEntry(const std::string& folder, Take take) {
   DIR* opened = ::opendir(folder.c_str());
   if (opened == nullptr) return errno;
   for (;;) {
     errno = 0;
     dirent* item = ::readdir(opened);
     if (item == nullptr) break;
-    std::string name = item->d_name;
-    if (name == "." || name == "..") continue;
-    pc::HostFolderEntry entry;
-    if (item->d_type == DT_REG || item->d_type == DT_DIR) {
-      // The kind is known without a stat(2) of each of thousands of entries;
-      // size and protection are read for the entries used.
-      entry.name = std::move(name);
-      entry.isDirectory = item->d_type == DT_DIR;
-    } else if (item->d_type != DT_LNK && item->d_type != DT_UNKNOWN) {
-      continue;  // a device, pipe or socket
-    } else if (!Describe(folder, name, entry)) {
-      continue;
-    }
-    entries.push_back(std::move(entry));
+    if (std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0) continue;
+    take(*item);
   }
   int error = errno;
   ::closedir(opened);
+  return error;
+}
+
+}  // namespace
+
+int LinuxFileSystem::ReadFolder(const std::string& folder, std::vector<pc::HostFolderEntry>& entries) {
+  entries.clear();
+  int error = ForEachEntry(folder, [&](const dirent& item) {
+    pc::HostFolderEntry entry;
+    if (item.d_type == DT_REG || item.d_type == DT_DIR) {
+      // The kind is known without a stat(2) of each of thousands of entries;
+      // size and protection are read for the entries used.
+      entry.name = item.d_name;
+      entry.isDirectory = item.d_type == DT_DIR;
+    } else if (item.d_type != DT_LNK && item.d_type != DT_UNKNOWN) {
+      return;  // a device, pipe or socket
+    } else if (!Describe(folder, item.d_name, entry)) {
+      return;
+    }
+    entries.push_back(std::move(entry));
+  });
   if (error != 0) entries.clear();
   return error;
 }
 
 int LinuxFileSystem::ReadAllNames(const std::string& folder, std::vector<std::string>& names) {
   names.clear();
-  DIR* opened = ::opendir(folder.c_str());
-  if (opened == nullptr) return errno;
-  for (;;) {
-    errno = 0;
-    dirent* item = ::readdir(opened);
-    if (item == nullptr) break;
-    std::string name = item->d_name;
-    if (name != "." && name != "..") names.push_back(std::move(name));
-  }
-  int error = errno;
-  ::closedir(opened);
-  return error;
+  return ForEachEntry(folder, [&](const dirent& item) { names.emplace_back(item.d_name); });
 }
 
 int LinuxFileSystem::Stamp(const std::string& folder, pc::HostFolderStamp& stamp) {

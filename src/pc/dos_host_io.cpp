@@ -116,7 +116,8 @@ int ReadHostFolder(HostFileSystem& host, const std::string& hostFolder, std::vec
 
 bool HostFolderHolds(HostFileSystem& host, const std::string& hostFolder, const std::string& dosName) {
   std::vector<std::string> names;
-  if (host.ReadAllNames(hostFolder, names) != 0) return false;
+  // A folder that fails part way still tells the names read before.
+  host.ReadAllNames(hostFolder, names);
   for (const std::string& name : names) {
     if (DosUpper(name) == dosName) return true;
   }

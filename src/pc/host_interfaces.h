@@ -125,7 +125,7 @@ class HostFileSystem {
   // or folder (any more).
   virtual bool Describe(const std::string& folder, const std::string& name, HostFolderEntry& entry) = 0;
   // The names of every entry of a folder, whatever it is (a dangling link, a
-  // device ...).
+  // device ...), but "." and ".."; those read before a failure are kept.
   virtual int ReadAllNames(const std::string& folder, std::vector<std::string>& names) = 0;
   virtual int Stamp(const std::string& folder, HostFolderStamp& stamp) = 0;
   // Now, in nanoseconds, by the clock that folder stamps are taken by.

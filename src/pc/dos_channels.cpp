@@ -85,7 +85,8 @@ int DosFileSystem::OpenChannelOn(int channel, const std::string& name, ChannelMo
   if (!creates && OpenElsewhere(lookup.hostPath, writable)) return channel_error::kFileAlreadyOpen;
 
   HostFile file;
-  int error = creates ? CreateHostFile(lookup, access, file) : OpenHostFile(host_, lookup.hostPath, access, truncate, file);
+  int error = creates ? CreateHostFile(lookup, access, file)
+                      : OpenHostFile(host_, lookup.hostPath, access, truncate, file);
   // Made exclusively and not through a link: a name taken since the lookup,
   // or one DOS does not show (a dangling link), is something else's.
   if (error == EEXIST && newFileOnly) return channel_error::kPathFileAccessError;

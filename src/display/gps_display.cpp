@@ -1,6 +1,5 @@
 #include "display/gps_display.h"
 
-#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -9,10 +8,9 @@
 #include "display/page_requests.h"
 #include "gps/data_sources.h"
 #include "gps/nmea_parser.h"
-#include "maps/distance_grid.h"
 #include "maps/map_geometry.h"
+#include "maps/map_window.h"
 #include "maps/pointer_sprite.h"
-#include "pc/number_text.h"
 #include "pc/screen.h"
 #include "shell/screen_routines.h"
 #include "shell/shared_state.h"
@@ -35,8 +33,6 @@ constexpr std::int16_t kCoastlinePictureLines = 175;
 
 bool IsCompassView() { return shared.displayMode == kCityView || shared.displayMode == kAirportView; }
 
-float Sign(float value) { return value > 0.0f ? 1.0f : (value < 0.0f ? -1.0f : 0.0f); }
-
 // The window that puts the pointer where the pending request asks for it.
 void PageMapWindow() {
   switch (shared.pageRequest) {
@@ -44,29 +40,23 @@ void PageMapWindow() {
       CentreMapWindow(shared.cursorX, shared.cursorY);
       break;
     case kPositionAtBottom:
-      shared.mapLineOffset = ClampToInt16(shared.cursorY - 159);
+      PlaceRowAtBottom(shared.cursorY);
       break;
     case kPositionAtTop:
-      shared.mapLineOffset = ClampToInt16(shared.cursorY - 16);
+      PlaceRowAtTop(shared.cursorY);
       break;
     case kPositionAtRight:
-      shared.mapColumn = ClampToInt16(MapByteOfPixel(shared.cursorX) - 75);
+      PlaceColumnAtRight(shared.cursorX);
       break;
     case kPositionAtLeft:
-      shared.mapColumn = ClampToInt16(MapByteOfPixel(shared.cursorX) - 2);
+      PlaceColumnAtLeft(shared.cursorX);
       break;
     default:  // a reload only
+      ClampMapWindow();
       break;
   }
-  ClampMapWindow();
   RefreshMapWindow();
-}
-
-// Whether the pointer's box has left the window shown on the screen.
-bool PointerOutsideWindow() {
-  const int left = 8 * shared.mapColumn + shared.hotSpotColumn;
-  const int top = shared.hotSpotRow + shared.mapLineOffset;
-  return shared.cursorX < left || shared.cursorX > left + 617 || shared.cursorY < top || shared.cursorY > top + 160;
+  shared.pageRequest = kNoPageRequest;
 }
 
 void PrepareBackground() {
@@ -97,25 +87,17 @@ void PrepareBackground() {
 
 void ShowFix(float latitude, float longitude, const std::string& courseText) {
   if (IsCompassView()) ShowPlaceDistance(latitude, longitude);
-  // A calibrated map may lie across the 180 degree meridian.
-  float east = shared.displayMode == kMapView ? DegreesEastOfReference(longitude) : longitude - shared.refLon;
-  float dx = east * shared.pixelsPerDegreeLon;
-  float dy = (shared.refLat - latitude) * shared.pixelsPerDegreeLat;
-  // Held to the picture's size, so that a position far off the map puts the
-  // pointer at its edge.
-  const float widthPixels = 8.0f * float(shared.mapWidthBytes);
-  const float heightPixels = float(shared.mapLineCount);
-  if (std::fabs(dx) > widthPixels) dx = widthPixels * Sign(dx);
-  if (std::fabs(dy) > heightPixels) dy = heightPixels * Sign(dy);
+  MapOffset offset = HeldToPicture(OffsetFromReference(latitude, longitude));
   if (IsCompassView()) {
     // The symbol stands on the side of the rose where the place lies, as seen
     // from the position.
-    dx = -dx;
-    dy = -dy;
+    offset.x = -offset.x;
+    offset.y = -offset.y;
     DrawCourseArrow(courseText);
   }
-  shared.cursorStepX = std::int16_t(pc::RoundToInt16(dx));
-  shared.cursorStepY = std::int16_t(pc::RoundToInt16(dy));
+  const MapPoint step = RoundedOffset(offset);
+  shared.cursorStepX = std::int16_t(step.x);
+  shared.cursorStepY = std::int16_t(step.y);
   if (shared.cursorStepX == 0 && shared.cursorStepY == 0 && shared.firstFix == 0) return;
 
   if (!(IsCompassView() && shared.firstFix != 0)) RestorePointerBackground();
@@ -180,10 +162,11 @@ void RunDisplayPass() {
 void PrepareGpsDisplay() {
   PrepareBackground();
 
-  shared.pageRequest = kReloadWindow;
+  // The first paint is made here, so no request is left for the first fix.
   shared.shownMapLineOffset = -1;
   shared.shownMapColumn = -1;
   RefreshMapWindow();
+  shared.pageRequest = kNoPageRequest;
 
   shared.firstFix = -1;
   shared.cursorX = shared.refX;

@@ -11,8 +11,3 @@ inline constexpr std::int16_t kPositionAtTop = -4;
 inline constexpr std::int16_t kPositionAtRight = -5;
 inline constexpr std::int16_t kPositionAtLeft = -6;
 
-// The views of the display (displayMode).
-inline constexpr std::int16_t kMapView = 0;
-inline constexpr std::int16_t kCityView = 1;
-inline constexpr std::int16_t kAirportView = 2;
-inline constexpr std::int16_t kCoastlineView = 3;

@@ -11,12 +11,34 @@
 namespace {
 
 // With the hot spot in cell (hotSpotColumn, hotSpotRow) of the 15-pixel
-// pointer box, these reaches put the box's right edge on screen column 639 and
-// its bottom edge on row 174 at the far limits.
+// pointer box, these reaches from 8 * mapColumn + hotSpotColumn and from
+// mapLineOffset + hotSpotRow put the box's left edge on screen column 1, its
+// right edge on column 639 and its bottom edge on row 174 at the far limits.
+constexpr int kPointerLeftReach = -8;    // pixels
 constexpr int kPointerRightReach = 616;  // pixels
 constexpr int kPointerLowerReach = 159;  // pixels
+
+// The box the pointer moves in without paging, from the same corner: one map
+// byte less at the left than the clamp allows, a pixel more at the right and
+// at the bottom.
+constexpr int kPagingRightReach = 617;  // pixels
+constexpr int kPagingLowerReach = 160;  // pixels
+
 constexpr int kHalfWindowBytes = 40;
 
+// Where the paging keys put the position in the window.
+constexpr int kBottomPlacementRow = 159;  // pixel rows below the window's top
+constexpr int kTopPlacementRow = 16;      // pixel rows below the window's top
+constexpr int kRightPlacementByte = 75;   // map bytes right of the window's left edge
+constexpr int kLeftPlacementByte = 2;     // map bytes right of the window's left edge
+
+// The pointer's corner the reaches count from: map pixel column and row.
+long long PointerBoxLeft() { return 8LL * shared.mapColumn + shared.hotSpotColumn; }
+long long PointerBoxTop() { return static_cast<long long>(shared.mapLineOffset) + shared.hotSpotRow; }
+
+float Sign(float value) { return value > 0.0f ? 1.0f : (value < 0.0f ? -1.0f : 0.0f); }
+
+float HeldTo(float value, float limit) { return std::fabs(value) > limit ? limit * Sign(value) : value; }
 
 }  // namespace
 
@@ -34,9 +56,9 @@ void ClampMapWindow() {
 }
 
 void ClampCursor() {
-  const long long left = 8LL * shared.mapColumn + shared.hotSpotColumn - 8;
-  const long long right = 8LL * shared.mapColumn + shared.hotSpotColumn + kPointerRightReach;
-  const long long top = static_cast<long long>(shared.mapLineOffset) + shared.hotSpotRow;
+  const long long left = PointerBoxLeft() + kPointerLeftReach;
+  const long long right = PointerBoxLeft() + kPointerRightReach;
+  const long long top = PointerBoxTop();
   const long long bottom = top + kPointerLowerReach;
   long long x = shared.cursorX;
   long long y = shared.cursorY;
@@ -55,18 +77,73 @@ void CentreMapWindow(int x, int y) {
 }
 
 float DegreesEastOfReference(float longitude) {
-  float east = longitude - shared.refLon;
-  if (east > 180.0f) return east - 360.0f;
-  if (east < -180.0f) return east + 360.0f;
+  const float east = longitude - shared.refLon;
+  const float widthPixels = 8.0f * float(shared.mapWidthBytes);
+  auto onPicture = [widthPixels](float degrees) {
+    const float x = float(shared.refX) + degrees * shared.pixelsPerDegreeLon;
+    return x >= 0.0f && x < widthPixels;
+  };
+  if (onPicture(east)) return east;
+  for (float turn : {-360.0f, 360.0f}) {
+    if (onPicture(east + turn)) return east + turn;
+  }
   return east;
 }
 
-MapPoint MapPointFromLatLon(float latitude, float longitude) {
-  // Single precision throughout, as the calibration values are held.
-  const float dx = DegreesEastOfReference(longitude) * shared.pixelsPerDegreeLon;
-  const float dy = (shared.refLat - latitude) * shared.pixelsPerDegreeLat;
+bool PointerOutsideWindow() {
+  const long long left = PointerBoxLeft();
+  const long long top = PointerBoxTop();
+  return shared.cursorX < left || shared.cursorX > left + kPagingRightReach || shared.cursorY < top ||
+         shared.cursorY > top + kPagingLowerReach;
+}
+
+void PlaceRowAtBottom(int y) {
+  shared.mapLineOffset = ClampToInt16(static_cast<long long>(y) - kBottomPlacementRow);
+  ClampMapWindow();
+}
+
+void PlaceRowAtTop(int y) {
+  shared.mapLineOffset = ClampToInt16(static_cast<long long>(y) - kTopPlacementRow);
+  ClampMapWindow();
+}
+
+void PlaceColumnAtRight(int x) {
+  shared.mapColumn = ClampToInt16(static_cast<long long>(MapByteOfPixel(x)) - kRightPlacementByte);
+  ClampMapWindow();
+}
+
+void PlaceColumnAtLeft(int x) {
+  shared.mapColumn = ClampToInt16(static_cast<long long>(MapByteOfPixel(x)) - kLeftPlacementByte);
+  ClampMapWindow();
+}
+
+MapOffset OffsetFromReference(float latitude, float longitude) {
+  MapOffset offset;
+  // Only a calibrated map may lie across the 180 degree meridian; the other
+  // views take their longitudes as they come.
+  const float east = shared.displayMode == kMapView ? DegreesEastOfReference(longitude) : longitude - shared.refLon;
+  offset.x = east * shared.pixelsPerDegreeLon;
+  offset.y = (shared.refLat - latitude) * shared.pixelsPerDegreeLat;
+  return offset;
+}
+
+MapOffset HeldToPicture(MapOffset offset) {
+  offset.x = HeldTo(offset.x, 8.0f * float(shared.mapWidthBytes));
+  offset.y = HeldTo(offset.y, float(shared.mapLineCount));
+  return offset;
+}
+
+MapPoint RoundedOffset(MapOffset offset) {
   MapPoint point;
-  point.x = shared.refX + pc::RoundToInt16(dx);
-  point.y = shared.refY + pc::RoundToInt16(dy);
+  point.x = pc::RoundToInt16(offset.x);
+  point.y = pc::RoundToInt16(offset.y);
+  return point;
+}
+
+MapPoint MapPointFromLatLon(float latitude, float longitude) {
+  const MapPoint step = RoundedOffset(OffsetFromReference(latitude, longitude));
+  MapPoint point;
+  point.x = shared.refX + step.x;
+  point.y = shared.refY + step.y;
   return point;
 }

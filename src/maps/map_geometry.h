@@ -21,9 +21,24 @@ void ClampCursor();
 // down also for a pixel left of the map.
 int MapByteOfPixel(int x);
 
-// Places the window so that the map pixel (x, y) lies near its middle, then
-// clamps it.
+// Whether the pointer (cursorX, cursorY) lies outside the box it may move in
+// without the window paging: map pixel columns 8 * mapColumn + hotSpotColumn
+// to 617 pixels right of it, rows mapLineOffset + hotSpotRow to 160 below it.
+bool PointerOutsideWindow();
+
+// The placements of the window that the display's paging keys ask for; each
+// clamps the window afterwards. Centring (C) puts the map pixel (x, y) near
+// the window's middle.
 void CentreMapWindow(int x, int y);
+// D: map pixel row y shows on window row 159.
+void PlaceRowAtBottom(int y);
+// U: map pixel row y shows on window row 16.
+void PlaceRowAtTop(int y);
+// R: the map byte of pixel column x shows in the window's byte column 75
+// (counted from 0).
+void PlaceColumnAtRight(int x);
+// L: the map byte of pixel column x shows in the window's byte column 2.
+void PlaceColumnAtLeft(int x);
 
 // A map pixel.
 struct MapPoint {
@@ -32,12 +47,33 @@ struct MapPoint {
 };
 
 // How many degrees a longitude lies east of the calibration's refLon (west
-// negative), taken the shorter way round the earth: a map across the 180
-// degree meridian has positions on both sides of it (179 and -179 lie 2
-// degrees apart). A difference of exactly 180 stays as it is.
+// negative). A map across the 180 degree meridian has positions on both sides
+// of it: a longitude is taken a whole turn round when that, and only that,
+// brings it onto the picture, so that a map of the whole world keeps its
+// plain differences of up to 360 degrees.
 float DegreesEastOfReference(float longitude);
 
-// The map pixel of a position (degrees, north and east positive) from the
-// calibration values refX, refY, refLon, refLat, pixelsPerDegreeLon/Lat, each
-// offset taken to the nearest integer with halves to the even neighbour.
+// How far a position lies from reference point 1, in map pixels (x east,
+// y south), not yet rounded.
+struct MapOffset {
+  float x = 0.0f;
+  float y = 0.0f;
+};
+
+// The offset of a position (degrees, north and east positive) by the
+// calibration values refLon, refLat and pixelsPerDegreeLon/Lat, in single
+// precision as those values are held.
+MapOffset OffsetFromReference(float latitude, float longitude);
+
+// The offset held, each way, to the picture's size (8 * mapWidthBytes pixels
+// across, mapLineCount down), so that a position far off the map puts the
+// pointer at its edge.
+MapOffset HeldToPicture(MapOffset offset);
+
+// Each part of the offset taken to the nearest integer with halves to the even
+// neighbour, saturated at the 16-bit range.
+MapPoint RoundedOffset(MapOffset offset);
+
+// The map pixel of a position: refX, refY plus its rounded offset, neither
+// held to the picture nor saturated.
 MapPoint MapPointFromLatLon(float latitude, float longitude);

@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <string>
 
-#include "display/page_requests.h"
-#include "display/gps_display.h"
 #include "maps/calibration_file.h"
 #include "maps/map_geometry.h"
 #include "maps/picture_loader.h"
@@ -265,30 +263,30 @@ void CalibrateMap() {
   shared.redrawMenu = -1;
 }
 
-void StartMapDisplay() {
-  if (BeginMapAction(kMapDisplayEntry)) {
-    shared.calibrationFileName = CalibrationFileNameOf(shared.mapFileName);
-    CalibrationValues values;
-    if (FileExists(shared.calibrationFileName) == 0) {
-      ShowStatusMessage(shared.mapFileName + " IS NOT CALIBRATED");
-    } else if (!ReadCalibrationFile(shared.calibrationFileName, values)) {
-      // Nothing of a damaged file is taken: the display would place every
-      // position by it.
-      ShowStatusMessage(shared.calibrationFileName + " IS NOT A VALID CALIBRATION FILE");
-    } else {
-      shared.refX = static_cast<std::int16_t>(values.refX);
-      shared.refLon = values.refLon;
-      shared.refY = static_cast<std::int16_t>(values.refY);
-      shared.refLat = values.refLat;
-      shared.pixelsPerDegreeLon = values.pixelsPerDegreeLon;
-      shared.pixelsPerDegreeLat = values.pixelsPerDegreeLat;
-      if (values.hasTitle) shared.mapTitle = values.title;
-      pc::SetScreenMode(pc::ScreenMode::Graphics640x200);
-      pc::ClearScreen();
-      shared.displayMode = kMapView;
-      shared.noBlink = 0;
-      StartGpsDisplay();
-    }
+bool SetUpMapDisplay() {
+  if (!BeginMapAction(kMapDisplayEntry)) return false;
+  shared.calibrationFileName = CalibrationFileNameOf(shared.mapFileName);
+  CalibrationValues values;
+  if (FileExists(shared.calibrationFileName) == 0) {
+    ShowStatusMessage(shared.mapFileName + " IS NOT CALIBRATED");
+    return false;
   }
-  shared.redrawMenu = -1;
+  if (!ReadCalibrationFile(shared.calibrationFileName, values)) {
+    // Nothing of a damaged file is taken: the display would place every
+    // position by it.
+    ShowStatusMessage(shared.calibrationFileName + " IS NOT A VALID CALIBRATION FILE");
+    return false;
+  }
+  shared.refX = static_cast<std::int16_t>(values.refX);
+  shared.refLon = values.refLon;
+  shared.refY = static_cast<std::int16_t>(values.refY);
+  shared.refLat = values.refLat;
+  shared.pixelsPerDegreeLon = values.pixelsPerDegreeLon;
+  shared.pixelsPerDegreeLat = values.pixelsPerDegreeLat;
+  if (values.hasTitle) shared.mapTitle = values.title;
+  pc::SetScreenMode(pc::ScreenMode::Graphics640x200);
+  pc::ClearScreen();
+  shared.displayMode = kMapView;
+  shared.noBlink = 0;
+  return true;
 }

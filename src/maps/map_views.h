@@ -10,6 +10,8 @@ void ViewMap();
 // their latitude and longitude; the calibration file is then written.
 void CalibrateMap();
 
-// Menu 2B: reads the map's calibration file and runs the moving-map display
-// over the map.
-void StartMapDisplay();
+// Menu 2B up to the display: marks its entry, reads the selected map's size
+// and calibration file (a message when there is no map, or the file is
+// missing or damaged), clears the graphics screen and sets the map view.
+// True when the moving-map display may start.
+bool SetUpMapDisplay();

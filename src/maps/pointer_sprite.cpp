@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "display/page_requests.h"
 #include "maps/pointer_shapes.h"
 #include "pc/cga.h"
 #include "pc/cga_drawing.h"

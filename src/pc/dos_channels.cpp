@@ -1,6 +1,4 @@
 // The numbered file channels of the program's language, on drive C:.
-#include <fcntl.h>
-
 #include <cerrno>
 
 #include "pc/dos_channel.h"
@@ -33,7 +31,7 @@ DosChannel* DosFileSystem::ChannelAt(int channel) const {
 bool DosFileSystem::OpenElsewhere(const std::string& hostPath, bool writing) const {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
-  if (!HostIdentity(hostPath, device, inode)) return false;
+  if (!host_.Identity(hostPath, device, inode)) return false;
   for (const auto& channel : channels_) {
     std::uint64_t otherDevice = 0;
     std::uint64_t otherInode = 0;
@@ -62,7 +60,8 @@ int DosFileSystem::OpenChannelOn(int channel, const std::string& name, ChannelMo
   bool creates = !found || lookup.entry.isVirtual;
   if (newFileOnly && !creates) return channel_error::kPathFileAccessError;
 
-  int flags = O_RDONLY;
+  HostAccess access = HostAccess::kRead;
+  bool truncate = false;
   bool writable = true;
   switch (mode) {
     case ChannelMode::Input:
@@ -72,20 +71,22 @@ int DosFileSystem::OpenChannelOn(int channel, const std::string& name, ChannelMo
     case ChannelMode::Output:
     case ChannelMode::Append:
       if (readOnly) return channel_error::kPathFileAccessError;
-      flags = O_WRONLY | (mode == ChannelMode::Output ? O_TRUNC : 0);
+      access = HostAccess::kWrite;
+      truncate = mode == ChannelMode::Output;
       break;
     case ChannelMode::Binary:
       // A protected file is still read byte by byte (map pictures may be
       // installed read-only); only writing it is refused.
       writable = !readOnly;
-      flags = writable ? O_RDWR : O_RDONLY;
+      access = writable ? HostAccess::kReadWrite : HostAccess::kRead;
       break;
   }
   if (creates && !CanCreateOnHost(lookup.dosName)) return channel_error::kBadFileName;
   if (!creates && OpenElsewhere(lookup.hostPath, writable)) return channel_error::kFileAlreadyOpen;
 
   HostFile file;
-  int error = creates ? CreateHostFile(lookup, flags & ~O_TRUNC, file) : file.Open(lookup.hostPath, flags);
+  int error = creates ? CreateHostFile(lookup, access, file)
+                      : OpenHostFile(host_, lookup.hostPath, access, truncate, file);
   // Made exclusively and not through a link: a name taken since the lookup,
   // or one DOS does not show (a dangling link), is something else's.
   if (error == EEXIST && newFileOnly) return channel_error::kPathFileAccessError;

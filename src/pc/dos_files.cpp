@@ -1,8 +1,5 @@
 #include "pc/dos_files.h"
 
-#include <fcntl.h>
-#include <signal.h>
-
 #include <algorithm>
 #include <cerrno>
 
@@ -36,10 +33,8 @@ bool AttributesAllowed(std::uint8_t attributes, std::uint8_t mask) {
 
 }  // namespace
 
-DosFileSystem::DosFileSystem(std::string hostRoot) : hostRoot_(std::move(hostRoot)) {
-  // A file-size limit must fail the write (EFBIG, "disk full") like a full
-  // disk does, not kill the program with the record half written.
-  ::signal(SIGXFSZ, SIG_IGN);
+DosFileSystem::DosFileSystem(HostFileSystem& host, std::string hostRoot)
+    : host_(host), hostRoot_(std::move(hostRoot)), listings_(host) {
   while (hostRoot_.size() > 1 && hostRoot_.back() == '/') hostRoot_.pop_back();
   if (hostRoot_.empty()) hostRoot_.push_back('.');
 }
@@ -110,7 +105,7 @@ DosFileSystem::LookupStatus DosFileSystem::Resolve(const std::string& dosName, L
   if (const HostEntry* entry = listing->Find(lookup.dosName)) {
     // Kind, size and protection as they are now, not as the folder was listed.
     lookup.entry = *entry;
-    if (DescribeHostEntry(hostFolder, entry->hostName, lookup.entry)) {
+    if (DescribeHostEntry(host_, hostFolder, entry->hostName, lookup.entry)) {
       lookup.hostPath = hostFolder + "/" + entry->hostName;
       return LookupStatus::kFound;
     }
@@ -150,7 +145,7 @@ int DosFileSystem::FindFirst(const std::string& pattern, std::uint8_t attributeM
     }
     // Size and attributes as they are now, not as the folder was listed.
     HostEntry entry = *listed;
-    if (DescribeHostEntry(hostFolder, listed->hostName, entry)) take(entry);
+    if (DescribeHostEntry(host_, hostFolder, listed->hostName, entry)) take(entry);
   }
   for (; nextVirtual != virtualEntries.end(); ++nextVirtual) {
     if (FcbMatches(wanted, FcbNameOf(nextVirtual->dosName))) take(*nextVirtual);
@@ -189,16 +184,16 @@ int DosFileSystem::OpenHostHandle(HostFile file, bool canRead, bool canWrite, in
   return dos_error::kTooManyOpenFiles;
 }
 
-int DosFileSystem::CreateHostFile(const Lookup& lookup, int flags, HostFile& file) const {
+int DosFileSystem::CreateHostFile(const Lookup& lookup, HostAccess access, HostFile& file) const {
   // A built-in program's entry has its DOS name as its host name.
-  return file.CreateNew(lookup.hostFolder, lookup.dosName, flags, hostRoot_);
+  return CreateNewHostFile(host_, lookup.hostFolder, lookup.dosName, access, hostRoot_, file);
 }
 
 bool DosFileSystem::NameTaken(const std::string& dosName) const {
   Lookup lookup;
   switch (Resolve(dosName, lookup)) {
     case LookupStatus::kFound: return !lookup.entry.isVirtual;
-    case LookupStatus::kMissing: return HostFolderHolds(lookup.hostFolder, lookup.dosName);
+    case LookupStatus::kMissing: return HostFolderHolds(host_, lookup.hostFolder, lookup.dosName);
     default: return false;
   }
 }
@@ -218,9 +213,9 @@ int DosFileSystem::OpenHandle(const std::string& name, int mode, int& handle) {
   }
   if (lookup.entry.isDirectory || lookup.entry.isVirtual) return dos_error::kAccessDenied;
   if (access != 0 && (lookup.entry.attributes & dos_attribute::kReadOnly)) return dos_error::kAccessDenied;
-  static constexpr int kFlags[] = {O_RDONLY, O_WRONLY, O_RDWR};
+  static constexpr HostAccess kAccess[] = {HostAccess::kRead, HostAccess::kWrite, HostAccess::kReadWrite};
   HostFile file;
-  if (int error = file.Open(lookup.hostPath, kFlags[access])) return DosErrorOf(error);
+  if (int error = OpenHostFile(host_, lookup.hostPath, kAccess[access], false, file)) return DosErrorOf(error);
   return OpenHostHandle(std::move(file), access != 1, access != 0, handle);
 }
 
@@ -238,7 +233,8 @@ int DosFileSystem::CreateHandle(const std::string& name, int& handle) {
   if (status == LookupStatus::kMissing && !CanCreateOnHost(lookup.dosName)) return dos_error::kPathNotFound;
   HostFile file;
   bool creates = status == LookupStatus::kMissing || lookup.entry.isVirtual;
-  int error = creates ? CreateHostFile(lookup, O_RDWR, file) : file.Open(lookup.hostPath, O_RDWR | O_TRUNC);
+  int error = creates ? CreateHostFile(lookup, HostAccess::kReadWrite, file)
+                      : OpenHostFile(host_, lookup.hostPath, HostAccess::kReadWrite, true, file);
   if (error != 0) return DosErrorOf(error);
   return OpenHostHandle(std::move(file), true, true, handle);
 }

@@ -43,12 +43,15 @@ class DosFileSystem {
   static constexpr int kDefaultChannelBuffer = 512;  // bytes
   static constexpr int kMaxChannelBuffer = 32767;    // bytes
 
-  explicit DosFileSystem(std::string hostRoot);
+  // Mounts the host folder hostRoot, reached through `host`, which must
+  // outlive the file system.
+  DosFileSystem(HostFileSystem& host, std::string hostRoot);
   ~DosFileSystem();
   DosFileSystem(const DosFileSystem&) = delete;
   DosFileSystem& operator=(const DosFileSystem&) = delete;
 
   const std::string& hostRoot() const { return hostRoot_; }
+  HostFileSystem& host() const { return host_; }
 
   // An entry of the top folder that exists only for directory searches (a
   // built-in program); it is always read-only. A host file of that name wins.
@@ -141,14 +144,15 @@ class DosFileSystem {
   LookupStatus FindFolder(const std::vector<std::string>& folders, std::string& hostFolder) const;
   LookupStatus Resolve(const std::string& dosName, Lookup& lookup) const;
   int OpenHostHandle(HostFile file, bool canRead, bool canWrite, int& handle);
-  // A new file for a name that has none (see HostFile::CreateNew); 0 or errno.
-  int CreateHostFile(const Lookup& lookup, int flags, HostFile& file) const;
+  // A new file for a name that has none (see HostFileSystem::CreateNew); 0 or errno.
+  int CreateHostFile(const Lookup& lookup, HostAccess access, HostFile& file) const;
   // OpenChannel, or with newFileOnly OpenNewChannel.
   int OpenChannelOn(int channel, const std::string& name, ChannelMode mode, int bufferBytes, bool newFileOnly);
   HandleState* HandleAt(int handle);
   DosChannel* ChannelAt(int channel) const;
   bool OpenElsewhere(const std::string& hostPath, bool writing) const;
 
+  HostFileSystem& host_;
   std::string hostRoot_;
   std::vector<DosDirEntry> virtualFiles_;
   mutable HostFolderListings listings_;

@@ -1,10 +1,6 @@
 #include "pc/host_folder_listings.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <ctime>
 
 namespace pc {
 
@@ -19,8 +15,6 @@ constexpr std::size_t kFoldersKept = 16;
 // that soon after the folder's last change is therefore not kept.
 constexpr std::int64_t kFineStampMargin = 50'000'000;       // ns
 constexpr std::int64_t kCoarseStampMargin = 2'000'000'000;  // ns
-
-std::int64_t Nanoseconds(const timespec& time) { return std::int64_t(time.tv_sec) * 1'000'000'000 + time.tv_nsec; }
 
 }  // namespace
 
@@ -88,31 +82,23 @@ const std::vector<const HostEntry*>& HostFolderListing::All() const {
   return all_;
 }
 
-std::int64_t HostFolderListings::SystemWallClock() {
-  timespec now {};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  return Nanoseconds(now);
-}
-
-HostFolderListings::HostFolderListings(WallClock wallClock) : wallClock_(std::move(wallClock)) {}
+HostFolderListings::HostFolderListings(HostFileSystem& host, WallClock wallClock)
+    : host_(host), wallClock_(std::move(wallClock)) {}
 
 int HostFolderListings::List(const std::string& hostFolder, std::shared_ptr<const HostFolderListing>& listing) {
   listing.reset();
-  std::int64_t startedAt = wallClock_();
-  struct stat folder {};
-  if (::stat(hostFolder.c_str(), &folder) != 0) {
-    int error = errno;
+  std::int64_t startedAt = wallClock_ ? wallClock_() : host_.WallClock();
+  HostFolderStamp stamp;
+  if (int error = host_.Stamp(hostFolder, stamp)) {
     kept_.erase(hostFolder);
     return error;
   }
-  std::int64_t modified = Nanoseconds(folder.st_mtim);
-  std::int64_t changed = Nanoseconds(folder.st_ctim);
   auto found = kept_.find(hostFolder);
   if (found != kept_.end()) {
-    const Kept& kept = found->second;
-    if (kept.device == std::uint64_t(folder.st_dev) && kept.inode == std::uint64_t(folder.st_ino) &&
-        kept.modified == modified && kept.changed == changed) {
-      listing = kept.listing;
+    const HostFolderStamp& kept = found->second.stamp;
+    if (kept.device == stamp.device && kept.inode == stamp.inode && kept.modified == stamp.modified &&
+        kept.changed == stamp.changed) {
+      listing = found->second.listing;
       return 0;
     }
     kept_.erase(found);
@@ -120,15 +106,15 @@ int HostFolderListings::List(const std::string& hostFolder, std::shared_ptr<cons
 
   std::vector<HostEntry> entries;
   ++foldersRead_;
-  if (int error = ReadHostFolder(hostFolder, entries)) return error;
+  if (int error = ReadHostFolder(host_, hostFolder, entries)) return error;
   listing = std::make_shared<const HostFolderListing>(std::move(entries));
 
   // The stamps were taken before the folder was read, so a change made while
   // it was read shows as a change at the next call.
-  bool coarse = folder.st_mtim.tv_nsec == 0 && folder.st_ctim.tv_nsec == 0;
-  if (std::max(modified, changed) + (coarse ? kCoarseStampMargin : kFineStampMargin) >= startedAt) return 0;
+  std::int64_t margin = stamp.coarse ? kCoarseStampMargin : kFineStampMargin;
+  if (std::max(stamp.modified, stamp.changed) + margin >= startedAt) return 0;
   if (kept_.size() >= kFoldersKept) kept_.clear();
-  kept_[hostFolder] = Kept{std::uint64_t(folder.st_dev), std::uint64_t(folder.st_ino), modified, changed, listing};
+  kept_[hostFolder] = Kept{stamp, listing};
   return 0;
 }
 

@@ -53,17 +53,17 @@ class HostFolderListing {
 // stays as it was: every DOS call names a file, and reading a folder of
 // thousands of entries and naming them all again at every call made a
 // start-up there take most of a minute. Whether a folder has changed is one
-// stat(2): its inode and its change and modification times. Sizes and
-// attributes of entries change without the folder; callers that report them
-// read them again for the entries they use (DescribeHostEntry). Everything
-// runs on the program's thread.
+// look at its stamp (HostFileSystem::Stamp). Sizes and attributes of entries
+// change without the folder; callers that report them read them again for the
+// entries they use (DescribeHostEntry). Everything runs on the program's
+// thread.
 class HostFolderListings {
  public:
-  // The wall clock in nanoseconds, replaceable for tests.
+  // The wall clock in nanoseconds, replaceable for tests; by default the
+  // host's, which the folder stamps are taken by.
   using WallClock = std::function<std::int64_t()>;
-  static std::int64_t SystemWallClock();
 
-  explicit HostFolderListings(WallClock wallClock = SystemWallClock);
+  explicit HostFolderListings(HostFileSystem& host, WallClock wallClock = {});
 
   // The folder's listing, read again when the folder has changed since; 0 or
   // errno (and nullptr) when it cannot be read.
@@ -73,13 +73,11 @@ class HostFolderListings {
 
  private:
   struct Kept {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::int64_t modified = 0;  // nanoseconds
-    std::int64_t changed = 0;
+    HostFolderStamp stamp;
     std::shared_ptr<const HostFolderListing> listing;
   };
 
+  HostFileSystem& host_;
   WallClock wallClock_;
   std::map<std::string, Kept> kept_;
   std::uint64_t foldersRead_ = 0;

@@ -50,13 +50,13 @@ void EndProgram(int status) {
   throw ProgramEnded{status};
 }
 
-Machine::Machine(Clock& clock, Frontend& frontend, const std::string& rootFolder)
+Machine::Machine(Clock& clock, Frontend& frontend, HostFileSystem& files, const std::string& rootFolder)
     : clock_(clock),
       frontend_(frontend),
       cga_(std::make_unique<Cga>(memory_)),
       pic_(std::make_unique<Pic8259>()),
       timerSpeaker_(std::make_unique<TimerSpeaker>()),
-      dos_(std::make_unique<DosFileSystem>(rootFolder)),
+      dos_(std::make_unique<DosFileSystem>(files, rootFolder)),
       dosMemory_(std::make_unique<DosMemoryArena>()),
       trace_(std::make_unique<TraceLog>()) {
   bus_.Map(Pic8259::kCommandPort, Pic8259::kMaskPort, pic_.get());

@@ -49,6 +49,11 @@ class KeyFeeder {
 // and call Frontend::Wake.
 class Machine {
  public:
+  // Drive C: is the host folder rootFolder, reached through `files`; clock,
+  // frontend and files must outlive the machine.
+  Machine(Clock& clock, Frontend& frontend, HostFileSystem& files, const std::string& rootFolder);
+  // The same through the host's own file system: defined by the host layer
+  // (src/host), so only programs that link it can make a machine this way.
   Machine(Clock& clock, Frontend& frontend, const std::string& rootFolder);
   ~Machine();
   Machine(const Machine&) = delete;

@@ -1,6 +1,5 @@
 #include "places/place_view.h"
 
-#include "display/page_requests.h"
 #include "display/compass_view.h"
 #include "display/gps_display.h"
 #include "maps/pointer_shapes.h"

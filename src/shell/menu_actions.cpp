@@ -1,5 +1,6 @@
 #include "shell/menu_actions.h"
 
+#include "display/map_display.h"
 #include "gps/data_sources.h"
 #include "maps/map_selection.h"
 #include "maps/map_views.h"

@@ -11,6 +11,13 @@
 inline constexpr std::int16_t kFileBufferBytes = 512;
 inline constexpr std::int16_t kLargeFileBufferBytes = 16384;
 
+// The views of the moving-map display (displayMode): over a calibrated map,
+// the compass rose towards the selected city or airport, the coastlines.
+inline constexpr std::int16_t kMapView = 0;
+inline constexpr std::int16_t kCityView = 1;
+inline constexpr std::int16_t kAirportView = 2;
+inline constexpr std::int16_t kCoastlineView = 3;
+
 // The one record of every setting and current value of TERRIX. Its member
 // defaults are the values a run starts with (start-up changes only what the
 // command line asks for); every subsystem reads and writes it directly.
@@ -75,7 +82,7 @@ struct SharedState {
   std::int16_t cursorY = 0;
   std::int16_t mapColumn = 1;      // map byte shown at the left screen edge (1-based)
   std::int16_t mapLineOffset = 0;  // map pixel row shown on screen row 0
-  std::int16_t displayMode = 0;    // 0 map, 1 city, 2 airport, 3 coastlines
+  std::int16_t displayMode = kMapView;
   std::vector<std::int32_t> mapLineIndex;  // 1-based byte positions of picture lines
 
   // --- maps: selection, window, calibration and grid ---

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 
-#include "display/page_requests.h"
 #include "display/gps_display.h"
 #include "pc/graphics_statements.h"
 #include "pc/line_input.h"

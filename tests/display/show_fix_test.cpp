@@ -8,6 +8,7 @@
 #include "display/display_keys.h"
 #include "display/gps_display.h"
 #include "display_fixture.h"
+#include "maps/map_geometry.h"
 #include "shell/shared_state.h"
 
 namespace {
@@ -106,6 +107,26 @@ TEST_F(ShowFixTest, PositionAtTheReferencePointAfterTheFirstFixLeavesThePointer)
   EXPECT_EQ(shared.cursorY, 320);
   EXPECT_EQ(ScreenPixels(), before) << "nothing is drawn";
   EXPECT_EQ(Ticks(), ticks) << "and nothing blinks";
+}
+
+TEST_F(ShowFixTest, PointerGoesToTheMapPixelOfThePosition) {
+  // Positions between pixels: the display rounds as the maps' mapping does,
+  // halves to the even neighbour.
+  const struct {
+    float east, south;  // map pixels from the reference point
+  } cases[] = {
+      {2.5f, 0.0f}, {0.0f, 3.5f}, {-1.5f, -0.5f}, {100.5f, 50.5f}, {-200.25f, 60.75f},
+  };
+  for (const auto& c : cases) {
+    StartOnTestMap();
+    FixAt(kRefX, kRefY);
+    const float latitude = kRefLat - c.south / kPixelsPerDegree;
+    const float longitude = kRefLon + c.east / kPixelsPerDegree;
+    ShowFix(latitude, longitude, kNoCourse);
+    const MapPoint want = MapPointFromLatLon(latitude, longitude);
+    EXPECT_EQ(shared.cursorX, want.x) << c.east << " " << c.south;
+    EXPECT_EQ(shared.cursorY, want.y) << c.east << " " << c.south;
+  }
 }
 
 TEST_F(ShowFixTest, DrivingOffTheRightEdgeRecentresTheMapWindow) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "display/map_display.h"
 #include "map_actions_fixture.h"
 #include "maps/calibration_file.h"
 #include "maps/picture_loader.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/linux_file_system.h"
 #include "pc/dos_files.h"
 #include "support/temp_folder.h"
 
@@ -33,7 +34,7 @@ class DosChannelsTest : public ::testing::Test {
   }
 
   TestFolder folder;
-  DosFileSystem dos{folder.path().string()};
+  DosFileSystem dos{host::TheLinuxFileSystem(), folder.path().string()};
 };
 
 TEST_F(DosChannelsTest, LinesEndAtCrCrLfOrALoneLfWhateverTheBuffer) {

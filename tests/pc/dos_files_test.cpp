@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/linux_file_system.h"
 #include "pc/dos_files.h"
 #include "support/temp_folder.h"
 
@@ -38,7 +39,7 @@ class DosFilesTest : public ::testing::Test {
   }
 
   TestFolder folder;
-  DosFileSystem dos{folder.path().string()};
+  DosFileSystem dos{host::TheLinuxFileSystem(), folder.path().string()};
 };
 
 TEST_F(DosFilesTest, NamesMatchHostFilesWithoutRegardToCase) {
@@ -328,7 +329,7 @@ TEST_F(DosFilesTest, NewFilesAreMadeOnlyUnderFreeNamesWithinTheDrive) {
 }
 
 TEST(DosFileSystem, MissingRootFolderGivesFailuresOnly) {
-  DosFileSystem dos("/nonexistent-terrix-folder/drive-c");
+  DosFileSystem dos(host::TheLinuxFileSystem(), "/nonexistent-terrix-folder/drive-c");
   DosFind search;
   EXPECT_EQ(dos.FindFirst("*.*", 0x27, search), pc::dos_error::kPathNotFound);
   int handle = -1;

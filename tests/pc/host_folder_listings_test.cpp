@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/linux_file_system.h"
 #include "pc/dos_files.h"
 #include "support/temp_folder.h"
 
@@ -91,7 +92,7 @@ TEST(HostFolderListings, AnUnchangedFolderIsReadOnceAndEveryChangeIsSeen) {
   folder.WriteFile("b.txt", "b");
   folder.WriteFile("a long name.txt", "a");
   LetTheFolderSettle();
-  pc::HostFolderListings listings;
+  pc::HostFolderListings listings(host::TheLinuxFileSystem());
   std::shared_ptr<const pc::HostFolderListing> listing;
   for (int call = 0; call < 50; ++call) ASSERT_EQ(listings.List(folder.path().string(), listing), 0);
   EXPECT_EQ(listings.foldersRead(), 1u);
@@ -130,7 +131,7 @@ TEST(HostFolderListings, AnUnchangedFolderIsReadOnceAndEveryChangeIsSeen) {
 TEST(HostFolderListings, AListingTakenJustAfterAChangeIsNotKept) {
   TestFolder folder;
   folder.WriteFile("a.txt", "a");
-  pc::HostFolderListings listings;
+  pc::HostFolderListings listings(host::TheLinuxFileSystem());
   std::shared_ptr<const pc::HostFolderListing> listing;
   ASSERT_EQ(listings.List(folder.path().string(), listing), 0);
   // Made within the same tick of the file system's clock, this file could
@@ -143,7 +144,7 @@ TEST(HostFolderListings, AListingTakenJustAfterAChangeIsNotKept) {
 
 TEST(HostFolderListings, AFolderThatCannotBeReadGivesItsError) {
   TestFolder folder;
-  pc::HostFolderListings listings;
+  pc::HostFolderListings listings(host::TheLinuxFileSystem());
   std::shared_ptr<const pc::HostFolderListing> listing;
   EXPECT_EQ(listings.List(folder.path().string() + "/missing", listing), ENOENT);
   EXPECT_EQ(listing, nullptr);
@@ -158,7 +159,7 @@ TEST(DosFileSystemListings, DosCallsReadAnUnchangedFolderOnceYetSeeFilesAsTheyAr
   folder.MakeFolder("SUB");
   folder.WriteFile("SUB/inner.txt", "inner");
   LetTheFolderSettle();
-  pc::DosFileSystem dos(folder.path().string());
+  pc::DosFileSystem dos(host::TheLinuxFileSystem(), folder.path().string());
   pc::DosFind search;
   for (int call = 0; call < 20; ++call) {
     ASSERT_EQ(dos.FindFirst("*.LOG", 0x27, search), 0);

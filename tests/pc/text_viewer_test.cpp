@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/linux_file_system.h"
 #include "pc/bios_keys.h"
 #include "pc/cga.h"
 #include "pc/command_interpreter.h"
@@ -94,7 +95,7 @@ class TextViewerTest : public ::testing::Test {
     folder.WriteFile(name, text);
   }
   TestFolder folder;
-  pc::DosFileSystem dos{folder.path().string()};
+  pc::DosFileSystem dos{host::TheLinuxFileSystem(), folder.path().string()};
   RecordingScreen screen;
 };
 

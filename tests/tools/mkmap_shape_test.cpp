@@ -135,6 +135,7 @@ TEST_F(MkmapTest, AMapAcrossThe180DegreeMeridian) {
   // longitude as a receiver gives it.
   EXPECT_NEAR(values.refLon, -179.9875, 1e-4);
   UseCalibration("MAP.RES");
+  shared.mapWidthBytes = 100;  // as choosing the 800-pixel map sets it
   struct Place {
     double longitude;
     int x;  // the map pixel that holds it

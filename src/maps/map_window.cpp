@@ -1,10 +1,9 @@
-#include "maps/distance_grid.h"
+#include "maps/map_window.h"
 
 #include <cmath>
 #include <cstdint>
 #include <string>
 
-#include "display/page_requests.h"
 #include "maps/map_geometry.h"
 #include "maps/picture_loader.h"
 #include "pc/cga_drawing.h"
@@ -110,14 +109,10 @@ void DrawGrid() {
 
 void RefreshMapWindow() {
   if (shared.displayMode != kMapView) return;
-  if (shared.mapColumn == shared.shownMapColumn && shared.mapLineOffset == shared.shownMapLineOffset) {
-    shared.pageRequest = kNoPageRequest;
-    return;
-  }
+  if (shared.mapColumn == shared.shownMapColumn && shared.mapLineOffset == shared.shownMapLineOffset) return;
   shared.shownMapColumn = shared.mapColumn;
   shared.shownMapLineOffset = shared.mapLineOffset;
   LoadMapWindow(shared.mapFileName, shared.mapLineIndex, shared.mapColumn, shared.mapLineOffset, shared.mapInverted);
   WriteTitle();
   if (shared.gridShown != 0) DrawGrid();
-  shared.pageRequest = kNoPageRequest;
 }

@@ -1,6 +1,6 @@
 // The map window of the moving-map display: the picture, the title and the
 // distance grid.
-#include "maps/distance_grid.h"
+#include "maps/map_window.h"
 
 #include <gtest/gtest.h>
 
@@ -104,7 +104,7 @@ TEST_F(DistanceGridTest, SpacingIsAPowerOfTwoUnitsThirtyToSixtyPixelsApart) {
     const std::string row = cga().TextRow(23);
     EXPECT_EQ(row.substr(79 - text.size(), text.size()), text);  // ends at column 79
     EXPECT_EQ(row.substr(79), " ");
-    EXPECT_EQ(shared.pageRequest, 0);
+    EXPECT_EQ(shared.pageRequest, -1) << "the display clears its own request";
   }
 }
 
@@ -187,7 +187,7 @@ TEST_F(DistanceGridTest, ScalesThatCannotBeBroughtToThirtyPixelsDrawNoLinesThatW
     if (c.rows.empty() && c.columns.empty()) {
       EXPECT_EQ(LitPixels(), 0);
     }
-    EXPECT_EQ(shared.pageRequest, 0);
+    EXPECT_EQ(shared.pageRequest, -1) << "the display clears its own request";
   }
 }
 
@@ -212,7 +212,7 @@ TEST_F(DistanceGridTest, UnmovedWindowIsNotPaintedAgain) {
   shared.pageRequest = -1;
   RefreshMapWindow();
   EXPECT_EQ(LitPixels(), 0);
-  EXPECT_EQ(shared.pageRequest, 0);
+  EXPECT_EQ(shared.pageRequest, -1) << "the display clears its own request";
   shared.shownMapLineOffset = -1;
   RefreshMapWindow();
   EXPECT_EQ(FullRows(), Every(30, 175));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,24 @@ constexpr double kNaN = NAN;
 // A north-up picture in latitude/longitude, a hundredth of a degree a pixel.
 const std::vector<double> kNorthUp = {5, 0.01, 0, 46, 0, -0.01};
 
+// Opens pictures made in memory, each kept until the next is opened.
+class PictureTest : public ::testing::Test {
+ protected:
+  // False with `error` when the picture is refused.
+  bool Open(const MemoryPicture& made, const PictureRequest& request = {}) {
+    file_ = std::make_unique<MemoryFile>(made);
+    EXPECT_FALSE(file_->path().empty()) << "GDAL made no file of the picture";
+    error.clear();
+    return picture.Open(file_->path(), request, error);
+  }
+
+  GeoreferencedPicture picture;
+  std::string error;
+
+ private:
+  std::unique_ptr<MemoryFile> file_;
+};
+
 std::vector<float> AllRows(GeoreferencedPicture& picture) {
   std::vector<float> lightness;
   std::string error;
@@ -39,7 +58,7 @@ struct LightnessCase {
 };
 
 // Each band layout in one row of pixels, read as it is (no request to scale).
-TEST(GeoreferencedPicture, ReadsEachKindOfRasterAsLightness) {
+TEST_F(PictureTest, ReadsEachKindOfRasterAsLightness) {
   const double halfOpaque = 128.0 / 255.0;
   const LightnessCase cases[] = {
       {"grey bytes", {.width = 4, .bands = {{0, 51, 204, 255}}}, {0, 0.2, 0.8, 1}},
@@ -79,11 +98,7 @@ TEST(GeoreferencedPicture, ReadsEachKindOfRasterAsLightness) {
   };
   for (const LightnessCase& c : cases) {
     SCOPED_TRACE(c.name);
-    MemoryFile file(c.picture);
-    ASSERT_FALSE(file.path().empty());
-    GeoreferencedPicture picture;
-    std::string error;
-    ASSERT_TRUE(picture.Open(file.path(), PictureRequest{}, error)) << error;
+    ASSERT_TRUE(Open(c.picture)) << error;
     EXPECT_EQ(picture.width(), c.picture.width);
     EXPECT_EQ(picture.height(), 1);
     EXPECT_EQ(picture.changes(), "");
@@ -100,13 +115,10 @@ TEST(GeoreferencedPicture, ReadsEachKindOfRasterAsLightness) {
   }
 }
 
-TEST(GeoreferencedPicture, NorthUpDegreesAreTakenAsTheyAre) {
+TEST_F(PictureTest, NorthUpDegreesAreTakenAsTheyAre) {
   MemoryPicture grey{
       .width = 40, .height = 20, .bands = {std::vector<double>(40 * 20, 128)}, .geoTransform = kNorthUp, .epsg = 4326};
-  MemoryFile file(grey);
-  GeoreferencedPicture picture;
-  std::string error;
-  ASSERT_TRUE(picture.Open(file.path(), PictureRequest{}, error)) << error;
+  ASSERT_TRUE(Open(grey)) << error;
   EXPECT_EQ(picture.changes(), "");
   ASSERT_TRUE(picture.georeferenced());
   EXPECT_DOUBLE_EQ(picture.bounds().west, 5);
@@ -125,11 +137,8 @@ MemoryPicture UtmSquare(std::vector<double> values) {
                        .epsg = 32632};
 }
 
-TEST(GeoreferencedPicture, UtmIsWarpedToLatitudeAndLongitude) {
-  MemoryFile file(UtmSquare(std::vector<double>(64, 0)));
-  GeoreferencedPicture picture;
-  std::string error;
-  ASSERT_TRUE(picture.Open(file.path(), PictureRequest{}, error)) << error;
+TEST_F(PictureTest, UtmIsWarpedToLatitudeAndLongitude) {
+  ASSERT_TRUE(Open(UtmSquare(std::vector<double>(64, 0)))) << error;
   EXPECT_EQ(picture.changes(), "warped from WGS 84 / UTM zone 32N to latitude/longitude");
   ASSERT_TRUE(picture.georeferenced());
   const LatLonBounds& b = picture.bounds();
@@ -144,17 +153,14 @@ TEST(GeoreferencedPicture, UtmIsWarpedToLatitudeAndLongitude) {
   EXPECT_NEAR(lightness[std::size_t(picture.height() / 2 * picture.width() + picture.width() / 2)], 0, 1e-6);
 }
 
-TEST(GeoreferencedPicture, RotatedDegreesAreTurnedNorthUpWithPaperAround) {
+TEST_F(PictureTest, RotatedDegreesAreTurnedNorthUpWithPaperAround) {
   // A square turned 45 degrees: the corners of what is read lie outside it.
   MemoryPicture turned{.width = 20,
                        .height = 20,
                        .bands = {std::vector<double>(400, 0)},
                        .geoTransform = {10, 0.007071, 0.007071, 50, 0.007071, -0.007071},
                        .epsg = 4326};
-  MemoryFile file(turned);
-  GeoreferencedPicture picture;
-  std::string error;
-  ASSERT_TRUE(picture.Open(file.path(), PictureRequest{}, error)) << error;
+  ASSERT_TRUE(Open(turned)) << error;
   EXPECT_EQ(picture.changes(), "turned north-up");
   std::vector<float> lightness = AllRows(picture);
   const std::size_t width = std::size_t(picture.width());
@@ -165,15 +171,12 @@ TEST(GeoreferencedPicture, RotatedDegreesAreTurnedNorthUpWithPaperAround) {
 
 // A palette picture in UTM, scaled down: a palette expanded, a warp and a
 // scaling, each over the one before; reading the rows goes through all three.
-TEST(GeoreferencedPicture, ReadsThroughEveryStageOfTheChain) {
+TEST_F(PictureTest, ReadsThroughEveryStageOfTheChain) {
   MemoryPicture utm = UtmSquare(std::vector<double>(64, 1));
   utm.palette = {{255, 255, 255, 255}, {0, 0, 255, 255}};
-  MemoryFile file(utm);
   PictureRequest request;
   request.maxWidth = 4;
-  GeoreferencedPicture picture;
-  std::string error;
-  ASSERT_TRUE(picture.Open(file.path(), request, error)) << error;
+  ASSERT_TRUE(Open(utm, request)) << error;
   EXPECT_EQ(picture.width(), 4);
   EXPECT_EQ(picture.changes().rfind("warped from WGS 84 / UTM zone 32N to latitude/longitude, scaled from ", 0), 0u)
       << picture.changes();
@@ -181,29 +184,23 @@ TEST(GeoreferencedPicture, ReadsThroughEveryStageOfTheChain) {
   EXPECT_NEAR(lightness[std::size_t(picture.height() / 2 * 4 + 2)], 0.114, 1e-3) << "blue, the palette's entry 1";
 }
 
-TEST(GeoreferencedPicture, TheUsersEdgesTakeThePlaceOfTheFiles) {
+TEST_F(PictureTest, TheUsersEdgesTakeThePlaceOfTheFiles) {
   // Metres and no coordinate system: refused without the user's edges.
   MemoryPicture metres{
       .width = 10, .height = 10, .bands = {std::vector<double>(100, 0)}, .geoTransform = {500000, 30, 0, 5500000, 0, -30}};
-  MemoryFile file(metres);
   PictureRequest request;
   request.bounds = LatLonBounds{179, -10, 181, 10};
-  GeoreferencedPicture picture;
-  std::string error;
-  ASSERT_TRUE(picture.Open(file.path(), request, error)) << error;
+  ASSERT_TRUE(Open(metres, request)) << error;
   ASSERT_TRUE(picture.georeferenced());
   EXPECT_EQ(picture.bounds().east, 181);
   EXPECT_EQ(picture.changes(), "");
 }
 
-TEST(GeoreferencedPicture, KeepsItsShapeOnTallPixels) {
+TEST_F(PictureTest, KeepsItsShapeOnTallPixels) {
   MemoryPicture square{.width = 40, .height = 40, .bands = {std::vector<double>(1600, 0)}};
-  MemoryFile file(square);
   PictureRequest request;
   request.screenPixelHeight = 2.0;
-  GeoreferencedPicture picture;
-  std::string error;
-  ASSERT_TRUE(picture.Open(file.path(), request, error)) << error;
+  ASSERT_TRUE(Open(square, request)) << error;
   EXPECT_EQ(picture.width(), 40);
   EXPECT_EQ(picture.height(), 20);
   EXPECT_EQ(picture.changes(),
@@ -220,7 +217,7 @@ struct RefusalCase {
 
 // Georeferencing that cannot be a map's, and files that are no picture:
 // refused with the reason as the user reads it after the file's name.
-TEST(GeoreferencedPicture, RefusesWhatCannotBeAMap) {
+TEST_F(PictureTest, RefusesWhatCannotBeAMap) {
   const RefusalCase cases[] = {
       {"a pixel size that is not a number", {5, kNaN, 0, 46, 0, -0.01}, 4326,
        "is georeferenced with a pixel size or origin that is not a finite number (NaN); give --bounds"},
@@ -244,36 +241,31 @@ TEST(GeoreferencedPicture, RefusesWhatCannotBeAMap) {
     SCOPED_TRACE(c.name);
     MemoryPicture grey{
         .width = 4, .height = 4, .bands = {std::vector<double>(16, 100)}, .geoTransform = c.geoTransform, .epsg = c.epsg};
-    MemoryFile file(grey);
-    ASSERT_FALSE(file.path().empty());
-    GeoreferencedPicture picture;
-    std::string error;
-    EXPECT_FALSE(picture.Open(file.path(), PictureRequest{}, error));
+    EXPECT_FALSE(Open(grey));
     EXPECT_EQ(error, c.error);
   }
 }
 
-TEST(GeoreferencedPicture, RefusesFilesThatAreNoPicture) {
-  MemoryFile garbage(std::string("not a picture at all"));
-  GeoreferencedPicture picture;
-  std::string error;
+// Refused, and nothing kept of the picture opened before.
+TEST_F(PictureTest, RefusesFilesThatAreNoPicture) {
+  ASSERT_TRUE(Open(MemoryPicture{.width = 4, .bands = {{0, 0, 0, 0}}})) << error;
   EXPECT_FALSE(picture.Open("/vsimem/nothing-here.tif", PictureRequest{}, error));
   EXPECT_EQ(error, "no such file");
+  MemoryFile garbage(std::string("not a picture at all"));
   EXPECT_FALSE(picture.Open(garbage.path(), PictureRequest{}, error));
   EXPECT_EQ(error.rfind("not a picture that GDAL can read (", 0), 0u) << error;
+  EXPECT_EQ(picture.width(), 0);
+  EXPECT_FALSE(picture.georeferenced());
   std::vector<float> lightness;
-  EXPECT_FALSE(picture.ReadLightness(0, 1, lightness, error)) << "nothing is open";
+  EXPECT_FALSE(picture.ReadLightness(0, 1, lightness, error));
   EXPECT_EQ(error, "rows outside the picture");
 }
 
-TEST(GeoreferencedPicture, TheUsersEdgesMustGiveAScaleToo) {
+TEST_F(PictureTest, TheUsersEdgesMustGiveAScaleToo) {
   // 400 pixels across 1e-40 degrees: more pixels a degree than a single holds.
-  MemoryFile file(MemoryPicture{.width = 400, .bands = {std::vector<double>(400, 0)}});
   PictureRequest request;
   request.bounds = LatLonBounds{0, 0, 1e-40, 1};
-  GeoreferencedPicture picture;
-  std::string error;
-  EXPECT_FALSE(picture.Open(file.path(), request, error));
+  EXPECT_FALSE(Open(MemoryPicture{.width = 400, .bands = {std::vector<double>(400, 0)}}, request));
   EXPECT_EQ(error, "is georeferenced with pixels too small to measure (1e-40 by 1 degrees in all); give --bounds");
 }
 

@@ -250,12 +250,9 @@ bool ReadTrack(const std::string& path, const std::string& name, InputKind kind,
                                             "Y_POSSIBLE_NAMES=lat,latitude,latitude_deg,y",
                                             "KEEP_GEOM_COLUMNS=NO", nullptr};
   static const char* const kCsvDriver[] = {"CSV", nullptr};
-  // GDAL's own messages would stand beside ours: the reason is told once, below.
-  CPLPushErrorHandler(CPLQuietErrorHandler);
   formats::VectorDataset dataset = kind == InputKind::Csv
                                        ? formats::OpenVectorDataset("CSV:" + path, kCsvDriver, kCsvOptions)
                                        : formats::OpenVectorDataset(path);
-  CPLPopErrorHandler();
   if (!dataset) {
     error = "cannot read " + name + " as GPX, KML or CSV";
     return false;

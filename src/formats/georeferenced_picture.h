@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,8 +64,10 @@ class GeoreferencedPicture {
   bool ReadLightness(int y, int count, std::vector<float>& lightness, std::string& error);
 
  private:
-  struct Datasets;
-  Datasets* datasets_;
+  // The datasets from the file to what is read, and how their bands give
+  // lightness.
+  struct Opened;
+  std::unique_ptr<Opened> opened_;
   int width_ = 0;
   int height_ = 0;
   std::optional<LatLonBounds> bounds_;

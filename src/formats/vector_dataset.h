@@ -5,19 +5,18 @@
 #include <memory>
 #include <string>
 
+#include "formats/gdal_setup.h"
+
 namespace formats {
 
-struct VectorDatasetCloser {
-  void operator()(GDALDataset* dataset) const { GDALClose(dataset); }
-};
 // A vector dataset of GDAL's, closed with the object.
-using VectorDataset = std::unique_ptr<GDALDataset, VectorDatasetCloser>;
+using VectorDataset = GDALDatasetUniquePtr;
 
 // Opens path read-only as vector data (only through the named drivers when
 // drivers is not null, with the open options given); null when GDAL cannot.
 inline VectorDataset OpenVectorDataset(const std::string& path, const char* const* drivers = nullptr,
                                        const char* const* options = nullptr) {
-  GDALAllRegister();
+  SetUpGdal();
   return VectorDataset(
       GDALDataset::FromHandle(GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, options, nullptr)));
 }

@@ -23,6 +23,9 @@ using Clock = std::chrono::steady_clock;
 // A receiver sends at least once a second; one silent this long is not
 // sending now.
 constexpr std::chrono::milliseconds kSilence{2500};
+// A gpsd opens its receivers only when a client asks to watch them, and the
+// first sentence comes after that: it gets longer.
+constexpr std::chrono::milliseconds kGpsdSilence{6000};
 // A hunt of every rate, with a little to spare, bounds the time one device
 // can take.
 constexpr std::chrono::milliseconds kLongestListen = RateHunt::kTrial * 8;
@@ -123,7 +126,7 @@ int ReceiverFinder::TryGpsd(int stopFd) {
   gpsd->Opened(fd);
   ChecksummedSentenceWatch watch;
   if (!Listen(fd, *gpsd, stopFd, [&watch](const std::string& passed) { return watch.Take(passed); },
-              [] { return false; })) {
+              [] { return false; }, kGpsdSilence)) {
     gpsd->Close(fd);
     return -1;
   }
@@ -154,7 +157,7 @@ int ReceiverFinder::TryDevice(const std::string& path, int stopFd) {
   device->Configure(fd, settings, true, true);
   SerialDeviceConnector& hunted = *device;
   if (!Listen(fd, hunted, stopFd, [&hunted](const std::string&) { return !hunted.Hunting(); },
-              [&hunted] { return hunted.HuntTriedAll(); })) {
+              [&hunted] { return hunted.HuntTriedAll(); }, kSilence)) {
     device->Close(fd);
     return -1;
   }
@@ -165,14 +168,14 @@ int ReceiverFinder::TryDevice(const std::string& path, int stopFd) {
 
 bool ReceiverFinder::Listen(int fd, StreamConnector& connector, int stopFd,
                             const std::function<bool(const std::string&)>& found,
-                            const std::function<bool()>& hopeless) {
+                            const std::function<bool()>& hopeless, std::chrono::milliseconds silence) {
   early_.clear();
   const Clock::time_point start = Clock::now();
   Clock::time_point lastByte = start;
   std::string passed;
   char buffer[1024];
-  while (Clock::now() - lastByte < kSilence && Clock::now() - start < kLongestListen) {
-    auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(kSilence - (Clock::now() - lastByte));
+  while (Clock::now() - lastByte < silence && Clock::now() - start < kLongestListen) {
+    auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(silence - (Clock::now() - lastByte));
     pollfd watched[2] = {{fd, POLLIN, 0}, {stopFd, POLLIN, 0}};
     int ready = ::poll(watched, 2, int(std::max<long>(1, wait.count())));
     if (ready < 0 && errno == EINTR) continue;

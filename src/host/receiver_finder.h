@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <set>
@@ -58,7 +59,7 @@ class ReceiverFinder : public StreamConnector {
   // does, the source stays silent too long or the back end stops (false).
   // What the connector passes is kept for the program.
   bool Listen(int fd, StreamConnector& connector, int stopFd, const std::function<bool(const std::string&)>& found,
-              const std::function<bool()>& hopeless);
+              const std::function<bool()>& hopeless, std::chrono::milliseconds silence);
   void Take(std::unique_ptr<StreamConnector> connector);
   void TellOnce(const std::string& path, const std::string& text);
 

@@ -8,8 +8,18 @@
 //                                        open and no line ever comes: CPU time
 //   display_loop_bench replay [SECONDS]  a long log replayed after the F key (no
 //                                        waits): records a second
+//   display_loop_bench gps|multi|10hz|burst [SECONDS]
+//                                        receivers of today on a pseudo-terminal,
+//                                        each epoch written at once: 1 Hz GPS only
+//                                        (~400 B/s), 1 Hz multi-constellation
+//                                        (~1,360 B/s), 10 Hz (~4 KB/s), a 64 KB
+//                                        backlog and then 1 Hz multi-constellation:
+//                                        CPU time against wall time, how far row 25
+//                                        fell behind the newest epoch sent, and the
+//                                        INCOMPLETE and CORRUPTED messages seen
 //
 // CPU time is the whole process's (program, host threads and the feeder).
+#include <fcntl.h>
 #include <pty.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -24,6 +34,7 @@
 #include <thread>
 
 #include "program/display_test_map.h"
+#include "program/receiver_feeds.h"
 #include "support/temp_folder.h"
 #include "host/session.h"
 #include "shell/startup.h"
@@ -108,6 +119,47 @@ int Live(double seconds) {
   return 0;
 }
 
+int Receivers(const std::string& mode, double seconds) {
+  Receiver receiver = mode == "gps" ? Receiver::kGpsOnly
+                      : mode == "10hz" ? Receiver::kTenHertz
+                                       : Receiver::kMultiConstellation;
+  Folder folder;
+  int feedEnd = -1, deviceEnd = -1;
+  char name[128];
+  if (::openpty(&feedEnd, &deviceEnd, name, nullptr, nullptr) != 0) {
+    std::perror("display_loop_bench: openpty");
+    return 1;
+  }
+  // A receiver held back by a full line must still stop when the run ends.
+  ::fcntl(feedEnd, F_SETFL, ::fcntl(feedEnd, F_GETFL) | O_NONBLOCK);
+  ReceiverFeed feed(receiver, feedEnd, mode == "burst" ? BacklogBurst(receiver, 64 * 1024) : std::string());
+  host::SessionOptions options = Options(folder, "1AA2B" + EscapeAfter(seconds));
+  options.serial.backEnds[0] = name;
+  options.tracePath = (folder.path() / "trace.txt").string();
+  const auto wallStart = Clock::now();
+  const double cpuStart = CpuSeconds();
+  feed.Start(wallStart);
+  Run(options);
+  const double cpu = CpuSeconds() - cpuStart;
+  const double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
+  feed.Stop();
+  ::close(feedEnd);
+  ::close(deviceEnd);
+  std::vector<std::string> trace;
+  std::ifstream in(options.tracePath);
+  int bad = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("INCOMPLETE") != std::string::npos || line.find("CORRUPTED") != std::string::npos) ++bad;
+    trace.push_back(line);
+  }
+  const std::vector<ShownFix> fixes = ShownFixes(trace);
+  const Lag lag = LagBehindFeed(fixes, feed.SentAt(), feed.perSecond());
+  std::printf("%s: %.2f s CPU in %.1f s: %.2f%% of one core; %zu fixes shown; row 25 behind the newest epoch sent: "
+              "%d s at %.0f s, %d s at most; %d INCOMPLETE/CORRUPTED\n",
+              mode.c_str(), cpu, wall, 100.0 * cpu / wall, fixes.size(), lag.atEnd, lag.endsAt, lag.largest, bad);
+  return 0;
+}
+
 int NoData(double seconds) {
   Folder folder;
   host::SessionOptions options = Options(folder, "1AA2B" + EscapeAfter(seconds));
@@ -159,6 +211,7 @@ int main(int argc, char** argv) {
   if (mode == "live") return Live(seconds);
   if (mode == "nodata") return NoData(seconds);
   if (mode == "replay") return Replay(seconds);
-  std::fprintf(stderr, "usage: display_loop_bench live|nodata|replay [SECONDS]\n");
+  if (mode == "gps" || mode == "multi" || mode == "10hz" || mode == "burst") return Receivers(mode, seconds);
+  std::fprintf(stderr, "usage: display_loop_bench live|nodata|replay|gps|multi|10hz|burst [SECONDS]\n");
   return 2;
 }

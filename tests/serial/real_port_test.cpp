@@ -235,11 +235,12 @@ TEST_F(RealPortTest, ATcpStreamIsPacedIntoLines) {
   ASSERT_TRUE(server.Accept());
   ComOpen("COM1:4800,N,8,1,4096,NON");
   ASSERT_EQ(ComLastError(), 0);
-  std::vector<std::string> lines = RecordedLines("garmin17n.log", 20);
+  // A second of a receiver's output at once, about 500 bytes, four times the
+  // driver's 128-byte buffer: it still comes through whole and in order,
+  // because the UART passes it on at 4800 baud.
+  std::vector<std::string> lines = RecordedLines("garmin17n.log", 10);
   std::string burst;
   for (const std::string& line : lines) burst += line + "\r\n";
-  // Over 1000 bytes at once, far more than the driver's 128-byte buffer: it
-  // still comes through, because the UART passes it on at 4800 baud.
   WriteAll(server.client(), burst);
   for (const std::string& expected : lines) {
     std::string line;

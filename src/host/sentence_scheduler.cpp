@@ -1,0 +1,180 @@
+#include "host/sentence_scheduler.h"
+
+#include <algorithm>
+
+namespace host {
+
+namespace {
+
+constexpr char kCarriageReturn = '\r';
+constexpr char kLineFeed = '\n';
+
+bool IsLineEnd(char c) { return c == kCarriageReturn || c == kLineFeed; }
+
+}  // namespace
+
+void SentenceScheduler::SetLineRate(double bytesPerSecond) {
+  if (bytesPerSecond > 0) bytesPerSecond_ = bytesPerSecond;
+}
+
+bool SentenceScheduler::IsPositionSentence(const std::string& bytes) {
+  // "$ttRMC," or "$ttGGA," of any talker.
+  if (bytes.size() < 7 || bytes[0] != '$' || bytes[6] != ',') return false;
+  return bytes.compare(3, 3, "RMC") == 0 || bytes.compare(3, 3, "GGA") == 0;
+}
+
+std::string SentenceScheduler::KindOf(const std::string& bytes) { return bytes.substr(0, bytes.find(',')); }
+
+void SentenceScheduler::Drain(Seconds at) {
+  if (!timeKnown_) {
+    timeKnown_ = true;
+    drainedAt_ = at;
+  }
+  if (at <= drainedAt_) return;
+  bucket_ = std::max(0.0, bucket_ - (at - drainedAt_));
+  drainedAt_ = at;
+}
+
+bool SentenceScheduler::Add(const char* bytes, std::size_t count, Seconds at) {
+  Drain(at);
+  bucket_ = std::min(bucket_ + double(count) / bytesPerSecond_, kBucketSeconds);
+  bool look = false;
+  for (std::size_t i = 0; i < count; ++i) {
+    const char c = bytes[i];
+    if (!units_.empty() && !units_.back().complete && !units_.back().bytes.empty() &&
+        units_.back().bytes.back() == kCarriageReturn && c != kLineFeed) {
+      // A CR alone ends its line too.
+      Complete(at);
+      look = true;
+    }
+    if (units_.empty() || units_.back().complete) units_.emplace_back();
+    Unit& unit = units_.back();
+    unit.bytes.push_back(c);
+    unit.arrival = at;
+    if (c == kLineFeed || unit.bytes.size() >= kLongestUnit) {
+      Complete(at);
+      look = true;
+    } else if (unit.bytes.size() % kAttentionBytes == 0) {
+      look = true;
+    }
+  }
+  if (Overloaded()) DropOthers();
+  // Nobody may be taking bytes (the port is not open): the line would have
+  // lost what it could not carry by now, the oldest first.
+  while (double(QueuedBytes()) / bytesPerSecond_ > kBucketSeconds) {
+    auto oldest = std::find_if(units_.begin(), units_.end(), [this](const Unit& unit) { return unit.complete && !Started(unit); });
+    if (oldest == units_.end()) break;
+    DropUnit(oldest);
+  }
+  while (!units_.empty() && units_.front().complete && units_.front().taken == units_.front().bytes.size()) {
+    units_.pop_front();
+  }
+  return look;
+}
+
+void SentenceScheduler::Complete(Seconds at) {
+  Unit& unit = units_.back();
+  unit.complete = true;
+  unit.arrival = at;
+  if (!Overloaded() || Started(unit)) return;
+  if (!IsPositionSentence(unit.bytes)) {
+    DropUnit(units_.end() - 1);
+    return;
+  }
+  // The newest of its kind takes the older one's turn.
+  const std::string kind = KindOf(unit.bytes);
+  for (auto older = units_.begin(); older + 1 != units_.end(); ++older) {
+    if (older->complete && !Started(*older) && KindOf(older->bytes) == kind) {
+      dropped_ += older->bytes.size();
+      older->bytes = std::move(unit.bytes);
+      older->arrival = at;
+      units_.pop_back();
+      return;
+    }
+  }
+}
+
+void SentenceScheduler::DropUnit(std::deque<Unit>::iterator unit) {
+  dropped_ += unit->bytes.size();
+  units_.erase(unit);
+}
+
+void SentenceScheduler::DropOthers() {
+  for (auto unit = units_.begin(); unit != units_.end();) {
+    // A unit still arriving is judged once it is whole.
+    if (Started(*unit) || !unit->complete) {
+      ++unit;
+      continue;
+    }
+    if (!IsPositionSentence(unit->bytes)) {
+      dropped_ += unit->bytes.size();
+      unit = units_.erase(unit);
+      continue;
+    }
+    // Of several waiting sentences of one kind, the newest goes out in the
+    // oldest one's turn.
+    const std::string kind = KindOf(unit->bytes);
+    for (auto newer = unit + 1; newer != units_.end();) {
+      if (newer->complete && !Started(*newer) && KindOf(newer->bytes) == kind) {
+        dropped_ += unit->bytes.size();
+        unit->bytes = std::move(newer->bytes);
+        unit->arrival = newer->arrival;
+        newer = units_.erase(newer);
+      } else {
+        ++newer;
+      }
+    }
+    ++unit;
+  }
+}
+
+void SentenceScheduler::EndOfStream() {
+  if (units_.empty() || units_.back().complete) return;
+  if (Started(units_.back())) {
+    units_.back().complete = true;
+    if (units_.back().taken == units_.back().bytes.size()) units_.pop_back();
+  } else {
+    DropUnit(units_.end() - 1);
+  }
+}
+
+bool SentenceScheduler::HasByte() const {
+  if (units_.empty()) return false;
+  const Unit& unit = units_.front();
+  if (unit.taken >= unit.bytes.size()) return false;  // the rest of it has not come yet
+  // A sentence still arriving may start only while the line carries everything.
+  return unit.complete || Started(unit) || !Overloaded();
+}
+
+SentenceScheduler::Seconds SentenceScheduler::NextByteArrival() const { return units_.front().arrival; }
+
+std::uint8_t SentenceScheduler::TakeByte() {
+  Unit& unit = units_.front();
+  const std::uint8_t byte = std::uint8_t(unit.bytes[unit.taken++]);
+  if (unit.complete && unit.taken == unit.bytes.size()) units_.pop_front();
+  return byte;
+}
+
+std::size_t SentenceScheduler::BytesThroughLineEnd(std::size_t limit, Seconds& arrival) const {
+  std::size_t counted = 0;
+  for (const Unit& unit : units_) {
+    if (!unit.complete && !Started(unit) && Overloaded()) return 0;
+    for (std::size_t i = unit.taken; i < unit.bytes.size(); ++i) {
+      ++counted;
+      if (IsLineEnd(unit.bytes[i]) || counted == limit) {
+        arrival = unit.arrival;
+        return counted;
+      }
+    }
+    if (!unit.complete) return 0;
+  }
+  return 0;
+}
+
+std::size_t SentenceScheduler::QueuedBytes() const {
+  std::size_t bytes = 0;
+  for (const Unit& unit : units_) bytes += unit.bytes.size() - unit.taken;
+  return bytes;
+}
+
+}  // namespace host

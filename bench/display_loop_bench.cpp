@@ -152,6 +152,7 @@ int Receivers(const std::string& mode, double seconds) {
     if (line.find("INCOMPLETE") != std::string::npos || line.find("CORRUPTED") != std::string::npos) ++bad;
     trace.push_back(line);
   }
+  if (const char* keep = std::getenv("TERRIX_BENCH_TRACE")) std::filesystem::copy_file(options.tracePath, keep, std::filesystem::copy_options::overwrite_existing);
   const std::vector<ShownFix> fixes = ShownFixes(trace);
   const Lag lag = LagBehindFeed(fixes, feed.SentAt(), feed.perSecond());
   std::printf("%s: %.2f s CPU in %.1f s: %.2f%% of one core; %zu fixes shown; row 25 behind the newest epoch sent: "

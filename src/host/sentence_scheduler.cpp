@@ -17,6 +17,13 @@ void SentenceScheduler::SetLineRate(double bytesPerSecond) {
   if (bytesPerSecond > 0) bytesPerSecond_ = bytesPerSecond;
 }
 
+SentenceScheduler::Seconds SentenceScheduler::Unit::ArrivalOf(std::size_t index) const {
+  for (const Piece& piece : pieces) {
+    if (index < piece.end) return piece.at;
+  }
+  return pieces.empty() ? 0 : pieces.back().at;
+}
+
 bool SentenceScheduler::IsPositionSentence(const std::string& bytes) {
   // "$ttRMC," or "$ttGGA," of any talker.
   if (bytes.size() < 7 || bytes[0] != '$' || bytes[6] != ',') return false;
@@ -44,15 +51,19 @@ bool SentenceScheduler::Add(const char* bytes, std::size_t count, Seconds at) {
     if (!units_.empty() && !units_.back().complete && !units_.back().bytes.empty() &&
         units_.back().bytes.back() == kCarriageReturn && c != kLineFeed) {
       // A CR alone ends its line too.
-      Complete(at);
+      Complete();
       look = true;
     }
     if (units_.empty() || units_.back().complete) units_.emplace_back();
     Unit& unit = units_.back();
     unit.bytes.push_back(c);
-    unit.arrival = at;
+    if (unit.pieces.empty() || unit.pieces.back().at != at) {
+      unit.pieces.push_back({unit.bytes.size(), at});
+    } else {
+      unit.pieces.back().end = unit.bytes.size();
+    }
     if (c == kLineFeed || unit.bytes.size() >= kLongestUnit) {
-      Complete(at);
+      Complete();
       look = true;
     } else if (unit.bytes.size() % kAttentionBytes == 0) {
       look = true;
@@ -72,10 +83,9 @@ bool SentenceScheduler::Add(const char* bytes, std::size_t count, Seconds at) {
   return look;
 }
 
-void SentenceScheduler::Complete(Seconds at) {
+void SentenceScheduler::Complete() {
   Unit& unit = units_.back();
   unit.complete = true;
-  unit.arrival = at;
   if (!Overloaded() || Started(unit)) return;
   if (!IsPositionSentence(unit.bytes)) {
     DropUnit(units_.end() - 1);
@@ -85,13 +95,19 @@ void SentenceScheduler::Complete(Seconds at) {
   const std::string kind = KindOf(unit.bytes);
   for (auto older = units_.begin(); older + 1 != units_.end(); ++older) {
     if (older->complete && !Started(*older) && KindOf(older->bytes) == kind) {
-      dropped_ += older->bytes.size();
-      older->bytes = std::move(unit.bytes);
-      older->arrival = at;
+      Replace(*older, std::move(unit.bytes));
       units_.pop_back();
       return;
     }
   }
+}
+
+void SentenceScheduler::Replace(Unit& older, std::string newer) {
+  // The line could have begun the older one from when it came: the newer one
+  // goes out from then on, or a stream of replacements would never begin.
+  dropped_ += older.bytes.size();
+  older.bytes = std::move(newer);
+  older.pieces = {{older.bytes.size(), older.pieces.front().at}};
 }
 
 void SentenceScheduler::DropUnit(std::deque<Unit>::iterator unit) {
@@ -116,9 +132,7 @@ void SentenceScheduler::DropOthers() {
     const std::string kind = KindOf(unit->bytes);
     for (auto newer = unit + 1; newer != units_.end();) {
       if (newer->complete && !Started(*newer) && KindOf(newer->bytes) == kind) {
-        dropped_ += unit->bytes.size();
-        unit->bytes = std::move(newer->bytes);
-        unit->arrival = newer->arrival;
+        Replace(*unit, std::move(newer->bytes));
         newer = units_.erase(newer);
       } else {
         ++newer;
@@ -146,7 +160,9 @@ bool SentenceScheduler::HasByte() const {
   return unit.complete || Started(unit) || !Overloaded();
 }
 
-SentenceScheduler::Seconds SentenceScheduler::NextByteArrival() const { return units_.front().arrival; }
+SentenceScheduler::Seconds SentenceScheduler::NextByteArrival() const {
+  return units_.front().ArrivalOf(units_.front().taken);
+}
 
 std::uint8_t SentenceScheduler::TakeByte() {
   Unit& unit = units_.front();
@@ -162,7 +178,7 @@ std::size_t SentenceScheduler::BytesThroughLineEnd(std::size_t limit, Seconds& a
     for (std::size_t i = unit.taken; i < unit.bytes.size(); ++i) {
       ++counted;
       if (IsLineEnd(unit.bytes[i]) || counted == limit) {
-        arrival = unit.arrival;
+        arrival = unit.ArrivalOf(i);
         return counted;
       }
     }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -57,8 +58,7 @@ class SentenceScheduler {
 
   // Whether a byte can go on the line now.
   bool HasByte() const;
-  // When the next byte arrived (for a unit still arriving, when its last
-  // bytes came); only while HasByte().
+  // When the next byte arrived; only while HasByte().
   Seconds NextByteArrival() const;
   // The next byte; only while HasByte().
   std::uint8_t TakeByte();
@@ -77,10 +77,15 @@ class SentenceScheduler {
  private:
   struct Unit {
     std::string bytes;
-    std::size_t taken = 0;   // bytes already on the line
-    Seconds arrival = 0;     // when its last bytes came
+    std::size_t taken = 0;  // bytes already on the line
+    // When its bytes came: the first `end` bytes by `at`, in order.
+    struct Piece {
+      std::size_t end;
+      Seconds at;
+    };
+    std::vector<Piece> pieces;
     bool complete = false;
-    bool noticed = false;    // reported as worth a look without a line end
+    Seconds ArrivalOf(std::size_t index) const;
   };
 
   static bool IsPositionSentence(const std::string& bytes);
@@ -88,11 +93,12 @@ class SentenceScheduler {
   static std::string KindOf(const std::string& bytes);
   void Drain(Seconds at);
   // A unit has its last byte: under overload it is judged here.
-  void Complete(Seconds at);
+  void Complete();
   // Under overload: drops every waiting unit that is not a position sentence.
   void DropOthers();
   bool Started(const Unit& unit) const { return unit.taken > 0; }
   void DropUnit(std::deque<Unit>::iterator unit);
+  void Replace(Unit& older, std::string newer);
 
   double bytesPerSecond_ = 480;
   Seconds bucket_ = 0;  // line time of what the receiver sent, not yet drained

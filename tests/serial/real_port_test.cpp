@@ -296,3 +296,55 @@ TEST_F(RealPortTest, AServerThatGoesAwayGivesTimeoutsUntilItIsBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// "$GPRMC,<epoch>,..." lines of a receiver sending `perSecond` epochs a
+// second of RMC, GGA and satellites, far more than 4800 baud carries.
+std::string FastReceiverEpoch(int epoch) {
+  std::string text;
+  for (const char* kind : {"GPRMC", "GPGGA", "GPGSA", "GPGSV", "GPGSV", "GPGSV"}) {
+    std::string line = std::string("$") + kind + "," + std::to_string(epoch) + ",";
+    line.resize(64, '0');
+    text += line + "*00\r\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+TEST_F(DevicePortTest, AReceiverFasterThanTheLineGivesWholeFreshPositionSentences) {
+  ASSERT_NE(receiverEnd, -1) << "no pseudo-terminal";
+  ASSERT_TRUE(WaitFor([&] { return stream->Connected(); }));
+  ComOpen("COM1:4800,N,8,1,4096,NON");
+  ASSERT_EQ(ComLastError(), 0);
+  std::atomic<bool> stop{false};
+  std::atomic<int> newest{-1};
+  std::thread receiver([&] {
+    const auto start = std::chrono::steady_clock::now();
+    for (int epoch = 0; !stop; ++epoch) {
+      std::this_thread::sleep_until(start + epoch * 100ms);
+      WriteAll(receiverEnd, FastReceiverEpoch(epoch));
+      newest = epoch;
+    }
+  });
+  int lines = 0;
+  const auto until = std::chrono::steady_clock::now() + 4s;
+  while (std::chrono::steady_clock::now() < until) {
+    std::string line;
+    ComReadLine(line, 2);
+    if (ComLastError() != 0) {
+      ADD_FAILURE() << "error " << ComLastError() << " after " << lines << " lines";
+      break;
+    }
+    ++lines;
+    EXPECT_EQ(line.size(), 67u) << "whole: " << line;
+    const std::string kind = line.substr(1, 5);
+    EXPECT_TRUE(kind == "GPRMC" || kind == "GPGGA") << line;
+    EXPECT_LE(newest - std::stoi(line.substr(7)), 4) << "at most 0.4 s old: " << line;
+  }
+  stop = true;
+  receiver.join();
+  // The line carries about seven of these a second.
+  EXPECT_GE(lines, 20);
+}

@@ -46,26 +46,34 @@ bool SentenceScheduler::Add(const char* bytes, std::size_t count, Seconds at) {
   Drain(at);
   bucket_ = std::min(bucket_ + double(count) / bytesPerSecond_, kBucketSeconds);
   bool look = false;
-  for (std::size_t i = 0; i < count; ++i) {
-    const char c = bytes[i];
+  // Runs of bytes up to a line end or a unit's end at a time: a flood is
+  // taken in large copies, not byte by byte.
+  for (std::size_t i = 0; i < count;) {
     if (!units_.empty() && !units_.back().complete && !units_.back().bytes.empty() &&
-        units_.back().bytes.back() == kCarriageReturn && c != kLineFeed) {
+        units_.back().bytes.back() == kCarriageReturn && bytes[i] != kLineFeed) {
       // A CR alone ends its line too.
       Complete();
       look = true;
     }
     if (units_.empty() || units_.back().complete) units_.emplace_back();
     Unit& unit = units_.back();
-    unit.bytes.push_back(c);
+    const std::size_t span = std::min(kLongestUnit - unit.bytes.size(), count - i);
+    std::size_t end = i;
+    while (end < i + span && !IsLineEnd(bytes[end])) ++end;
+    const bool lineEnd = end < i + span;
+    if (lineEnd) ++end;
+    const std::size_t before = unit.bytes.size();
+    unit.bytes.append(bytes + i, end - i);
     if (unit.pieces.empty() || unit.pieces.back().at != at) {
       unit.pieces.push_back({unit.bytes.size(), at});
     } else {
       unit.pieces.back().end = unit.bytes.size();
     }
-    if (c == kLineFeed || unit.bytes.size() >= kLongestUnit) {
+    if (before / kAttentionBytes != unit.bytes.size() / kAttentionBytes) look = true;
+    const bool lineFeed = lineEnd && bytes[end - 1] == kLineFeed;
+    i = end;
+    if (lineFeed || unit.bytes.size() >= kLongestUnit) {
       Complete();
-      look = true;
-    } else if (unit.bytes.size() % kAttentionBytes == 0) {
       look = true;
     }
   }

@@ -85,6 +85,7 @@ void StreamBackEnd::Run() {
   bool down = false;  // a notice of the failure has been given
   std::string passed;
   std::vector<char> buffer(kReadSize);
+  double lastRead = -1e9;
   while (!stopping_) {
     if (!connected_) {
       std::string error;
@@ -123,9 +124,11 @@ void StreamBackEnd::Run() {
     }
     bool changed = false;
     bool rest = false;
+    std::size_t readCount = 0;
     if (ready > 0 && (watched[0].revents & (POLLIN | POLLHUP | POLLERR))) {
       ssize_t count = ::read(fd_, buffer.data(), buffer.size());
       if (count > 0) {
+        readCount = std::size_t(count);
         passed.clear();
         connector_->Filter(buffer.data(), std::size_t(count), passed);
         talker_.Adapt(passed);
@@ -149,8 +152,18 @@ void StreamBackEnd::Run() {
     }
     if (changed && wake_) wake_();
     if (rest) {
-      pollfd stop{stopFd_, POLLIN, 0};
-      ::poll(&stop, 1, kRestMilliseconds);
+      // A source that floods (a read of many kilobytes) or trickles (a read
+      // soon after the last) is left alone for a rest; one that sends its
+      // sentences now and then is read at once every time.
+      const double now = HostSeconds();
+      const bool flooding = readCount >= kFloodBytes;
+      const bool trickling = now - lastRead < kTrickleMilliseconds / 1000.0;
+      const int wait = flooding || trickling ? kRestMilliseconds : 0;
+      lastRead = now;
+      if (wait > 0) {
+        pollfd stop{stopFd_, POLLIN, 0};
+        ::poll(&stop, 1, wait);
+      }
     }
   }
 }

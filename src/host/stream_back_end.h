@@ -49,18 +49,21 @@ class StreamConnector {
 //
 // The far end is always read, however fast it sends (a receiver is never held
 // back, and a real device's kernel buffer never overflows): the scheduler
-// keeps what the line carries and drops the rest in whole sentences. After
-// each read the reader rests for kRestMilliseconds, so that a source that
-// always has data (a TCP peer sending without pause, /dev/zero, a flooded
-// pseudo-terminal) costs a few reads a second of kReadSize bytes each, and a
-// receiver that trickles in byte by byte is taken in a few pieces a second.
+// keeps what the line carries and drops the rest in whole sentences. After a
+// read of kFloodBytes or more, or one within kTrickleMilliseconds of the one
+// before, the reader leaves the source alone for kRestMilliseconds, so that
+// one that always has data (a TCP peer sending without pause, /dev/zero, a
+// flooded pseudo-terminal) costs at most 20 reads a second of kReadSize bytes
+// each, and a device that trickles in byte by byte is taken in pieces.
 class StreamBackEnd : public pc::SerialBackEnd {
  public:
   static constexpr int kRetrySeconds = 3;
   // Bytes taken from the far end in one read: more than a second of any
   // receiver's output.
   static constexpr std::size_t kReadSize = 64 * 1024;
-  static constexpr int kRestMilliseconds = 20;
+  static constexpr int kRestMilliseconds = 50;
+  static constexpr std::size_t kFloodBytes = 4096;  // more than any receiver's epoch
+  static constexpr int kTrickleMilliseconds = 20;
 
   // portName ("COM1") is for the notices; wake is called from the reader
   // thread when a line end arrives (the program may be waiting for it; bytes

@@ -138,7 +138,10 @@ int Receivers(const std::string& mode, double seconds) {
   options.tracePath = (folder.path() / "trace.txt").string();
   const auto wallStart = Clock::now();
   const double cpuStart = CpuSeconds();
-  feed.Start(wallStart);
+  // TERRIX_BENCH_PHASE: seconds by which the receiver's epochs lag the
+  // machine's clock ticks (what a real receiver's start gives at random).
+  const char* phase = std::getenv("TERRIX_BENCH_PHASE");
+  feed.Start(wallStart + std::chrono::microseconds(phase ? long(std::atof(phase) * 1e6) : 0));
   Run(options);
   const double cpu = CpuSeconds() - cpuStart;
   const double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();

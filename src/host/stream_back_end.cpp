@@ -78,7 +78,11 @@ pc::Cycles StreamBackEnd::EmulatedTimeOf(double hostSeconds, pc::Cycles now) con
   // differ, and the emulated time now is known.
   const double ago = std::max(0.0, HostSeconds() - hostSeconds);
   const auto cycles = pc::Cycles(ago * pc::kTimerInputHz);
-  return cycles >= now ? 0 : now - cycles;
+  const pc::Cycles at = cycles >= now ? 0 : now - cycles;
+  // An idle line is looked at once a clock tick: what came during a tick
+  // goes down the line from the tick's start, as it always has, so that a
+  // receiver's second reaches the program as early as before.
+  return pc::TicksToCycles(pc::CyclesToTicks(at));
 }
 
 void StreamBackEnd::Run() {

@@ -124,29 +124,31 @@ void SentenceScheduler::DropUnit(std::deque<Unit>::iterator unit) {
 }
 
 void SentenceScheduler::DropOthers() {
-  for (auto unit = units_.begin(); unit != units_.end();) {
+  // By index: erasing from the middle of a deque moves what is around it.
+  for (std::size_t index = 0; index < units_.size();) {
+    Unit& unit = units_[index];
     // A unit still arriving is judged once it is whole.
-    if (Started(*unit) || !unit->complete) {
-      ++unit;
+    if (Started(unit) || !unit.complete) {
+      ++index;
       continue;
     }
-    if (!IsPositionSentence(unit->bytes)) {
-      dropped_ += unit->bytes.size();
-      unit = units_.erase(unit);
+    if (!IsPositionSentence(unit.bytes)) {
+      DropUnit(units_.begin() + std::ptrdiff_t(index));
       continue;
     }
     // Of several waiting sentences of one kind, the newest goes out in the
     // oldest one's turn.
-    const std::string kind = KindOf(unit->bytes);
-    for (auto newer = unit + 1; newer != units_.end();) {
-      if (newer->complete && !Started(*newer) && KindOf(newer->bytes) == kind) {
-        Replace(*unit, std::move(newer->bytes));
-        newer = units_.erase(newer);
+    const std::string kind = KindOf(unit.bytes);
+    for (std::size_t newer = index + 1; newer < units_.size();) {
+      Unit& candidate = units_[newer];
+      if (candidate.complete && !Started(candidate) && KindOf(candidate.bytes) == kind) {
+        Replace(units_[index], std::move(candidate.bytes));
+        units_.erase(units_.begin() + std::ptrdiff_t(newer));
       } else {
         ++newer;
       }
     }
-    ++unit;
+    ++index;
   }
 }
 

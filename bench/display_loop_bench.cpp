@@ -19,8 +19,6 @@
 //                                        INCOMPLETE and CORRUPTED messages seen
 //
 // CPU time is the whole process's (program, host threads and the feeder).
-#include <fcntl.h>
-#include <pty.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -90,12 +88,12 @@ void Run(const host::SessionOptions& options) {
 
 int Live(double seconds) {
   Folder folder;
-  int feedEnd = -1, deviceEnd = -1;
-  char name[128];
-  if (::openpty(&feedEnd, &deviceEnd, name, nullptr, nullptr) != 0) {
+  ReceiverCable cable(true);
+  if (cable.device.empty()) {
     std::perror("display_loop_bench: openpty");
     return 1;
   }
+  const int feedEnd = cable.feedEnd;
   std::atomic<bool> stop{false};
   std::thread feeder([&] {
     const auto start = Clock::now();
@@ -105,7 +103,7 @@ int Live(double seconds) {
     }
   });
   host::SessionOptions options = Options(folder, "1AA2B" + EscapeAfter(seconds));
-  options.serial.backEnds[0] = name;
+  options.serial.backEnds[0] = cable.device;
   const auto wallStart = Clock::now();
   const double cpuStart = CpuSeconds();
   Run(options);
@@ -113,8 +111,6 @@ int Live(double seconds) {
   const double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
   stop = true;
   feeder.join();
-  ::close(feedEnd);
-  ::close(deviceEnd);
   std::printf("live feed: %.2f s CPU in %.1f s: %.2f%% of one core\n", cpu, wall, 100.0 * cpu / wall);
   return 0;
 }
@@ -124,17 +120,14 @@ int Receivers(const std::string& mode, double seconds) {
                       : mode == "10hz" ? Receiver::kTenHertz
                                        : Receiver::kMultiConstellation;
   Folder folder;
-  int feedEnd = -1, deviceEnd = -1;
-  char name[128];
-  if (::openpty(&feedEnd, &deviceEnd, name, nullptr, nullptr) != 0) {
+  ReceiverCable cable;
+  if (cable.device.empty()) {
     std::perror("display_loop_bench: openpty");
     return 1;
   }
-  // A receiver held back by a full line must still stop when the run ends.
-  ::fcntl(feedEnd, F_SETFL, ::fcntl(feedEnd, F_GETFL) | O_NONBLOCK);
-  ReceiverFeed feed(receiver, feedEnd, mode == "burst" ? BacklogBurst(receiver, 64 * 1024) : std::string());
+  ReceiverFeed feed(receiver, cable.feedEnd, mode == "burst" ? BacklogBurst(receiver, 64 * 1024) : std::string());
   host::SessionOptions options = Options(folder, "1AA2B" + EscapeAfter(seconds));
-  options.serial.backEnds[0] = name;
+  options.serial.backEnds[0] = cable.device;
   options.tracePath = (folder.path() / "trace.txt").string();
   const auto wallStart = Clock::now();
   const double cpuStart = CpuSeconds();
@@ -146,8 +139,6 @@ int Receivers(const std::string& mode, double seconds) {
   const double cpu = CpuSeconds() - cpuStart;
   const double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
   feed.Stop();
-  ::close(feedEnd);
-  ::close(deviceEnd);
   std::vector<std::string> trace;
   std::ifstream in(options.tracePath);
   int bad = 0;

@@ -6,11 +6,7 @@
 // lasts some seconds of real time; nothing here measures speed.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
-#include <pty.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -26,6 +22,7 @@
 #include "program/display_test_map.h"
 #include "program/receiver_feeds.h"
 #include "shell/startup.h"
+#include "support/loopback_listener.h"
 #include "support/peers.h"
 #include "support/temp_folder.h"
 
@@ -37,7 +34,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kDisplayTicks = 300;  // about 16 s of display after the menu's few seconds
 
 class FastReceiverRun : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     folder_.WriteFile("TEST.CGA", TestMapPicture());
     folder_.WriteFile("TEST.RES", TestMapCalibration());
@@ -85,60 +82,32 @@ class FastReceiverRun : public ::testing::Test {
     }
   }
 
+  // The receiver on a pseudo-terminal that TERRIX opens as its device, after
+  // a backlog of `backlogBytes` when not 0.
+  void RunOverPseudoTerminal(Receiver receiver, std::size_t backlogBytes) {
+    ReceiverCable cable;
+    ASSERT_FALSE(cable.device.empty());
+    ReceiverFeed feed(receiver, cable.feedEnd, backlogBytes ? BacklogBurst(receiver, backlogBytes) : "");
+    feed.Start(Clock::now());
+    RunDisplay(cable.device);
+    feed.Stop();
+    ExpectNoBrokenSentence();
+    ExpectCurrentPosition(feed);
+  }
+
   testing_support::TempFolder folder_{"terrix-fast-receiver"};
   std::vector<std::string> trace_;
 };
 
-// A pseudo-terminal whose far side is TERRIX's device; the feed writes the
-// receiver's end, which is never left to block the writer for long.
-struct PseudoTerminal {
-  PseudoTerminal() {
-    char name[128];
-    if (::openpty(&feedEnd, &deviceEnd, name, nullptr, nullptr) != 0) return;
-    device = name;
-    ::fcntl(feedEnd, F_SETFL, ::fcntl(feedEnd, F_GETFL) | O_NONBLOCK);
-  }
-  ~PseudoTerminal() {
-    if (feedEnd >= 0) ::close(feedEnd);
-    if (deviceEnd >= 0) ::close(deviceEnd);
-  }
-  int feedEnd = -1;
-  int deviceEnd = -1;
-  std::string device;
-};
-
 TEST_F(FastReceiverRun, MultiConstellationAt1HzOverAPseudoTerminal) {
-  PseudoTerminal pty;
-  ASSERT_FALSE(pty.device.empty());
-  ReceiverFeed feed(Receiver::kMultiConstellation, pty.feedEnd);
-  feed.Start(Clock::now());
-  RunDisplay(pty.device);
-  feed.Stop();
-  ExpectNoBrokenSentence();
-  ExpectCurrentPosition(feed);
+  RunOverPseudoTerminal(Receiver::kMultiConstellation, 0);
   ExpectEveryRmcLogged();
 }
 
-TEST_F(FastReceiverRun, TenHertzOverAPseudoTerminal) {
-  PseudoTerminal pty;
-  ASSERT_FALSE(pty.device.empty());
-  ReceiverFeed feed(Receiver::kTenHertz, pty.feedEnd);
-  feed.Start(Clock::now());
-  RunDisplay(pty.device);
-  feed.Stop();
-  ExpectNoBrokenSentence();
-  ExpectCurrentPosition(feed);
-}
+TEST_F(FastReceiverRun, TenHertzOverAPseudoTerminal) { RunOverPseudoTerminal(Receiver::kTenHertz, 0); }
 
 TEST_F(FastReceiverRun, A64KilobyteBacklogThenMultiConstellationAt1HzOverAPseudoTerminal) {
-  PseudoTerminal pty;
-  ASSERT_FALSE(pty.device.empty());
-  ReceiverFeed feed(Receiver::kMultiConstellation, pty.feedEnd, BacklogBurst(Receiver::kMultiConstellation, 64 * 1024));
-  feed.Start(Clock::now());
-  RunDisplay(pty.device);
-  feed.Stop();
-  ExpectNoBrokenSentence();
-  ExpectCurrentPosition(feed);
+  RunOverPseudoTerminal(Receiver::kMultiConstellation, 64 * 1024);
   ExpectEveryRmcLogged();
 }
 
@@ -146,14 +115,8 @@ TEST_F(FastReceiverRun, A64KilobyteBacklogThenMultiConstellationAt1HzOverAPseudo
 class FeedingServer {
  public:
   FeedingServer(Receiver receiver, std::string burst) : receiver_(receiver), burst_(std::move(burst)) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(listener_, 1) != 0) return;
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
+    listener_ = testing_support::ListenOnLoopback(port_);
+    if (listener_ < 0) return;
     accepting_ = std::thread([this] {
       pollfd watched{listener_, POLLIN, 0};
       if (::poll(&watched, 1, 10000) <= 0) return;
@@ -166,7 +129,7 @@ class FeedingServer {
   ~FeedingServer() {
     Stop();
     if (client_ >= 0) ::close(client_);
-    ::close(listener_);
+    if (listener_ >= 0) ::close(listener_);
   }
   void Stop() {
     if (accepting_.joinable()) accepting_.join();
@@ -188,25 +151,24 @@ class FeedingServer {
   std::thread accepting_;
 };
 
-TEST_F(FastReceiverRun, MultiConstellationAt1HzOverTcp) {
-  FeedingServer server(Receiver::kMultiConstellation, {});
+// The receiver behind a TCP server, after a backlog of `backlogBytes` when not 0.
+void RunOverTcp(FastReceiverRun& run, Receiver receiver, std::size_t backlogBytes) {
+  FeedingServer server(receiver, backlogBytes ? BacklogBurst(receiver, backlogBytes) : "");
   ASSERT_NE(server.port(), 0);
-  RunDisplay("tcp:127.0.0.1:" + std::to_string(server.port()));
+  run.RunDisplay("tcp:127.0.0.1:" + std::to_string(server.port()));
   server.Stop();
   ASSERT_NE(server.feed(), nullptr) << "TERRIX connected";
-  ExpectNoBrokenSentence();
-  ExpectCurrentPosition(*server.feed());
+  run.ExpectNoBrokenSentence();
+  run.ExpectCurrentPosition(*server.feed());
+}
+
+TEST_F(FastReceiverRun, MultiConstellationAt1HzOverTcp) {
+  RunOverTcp(*this, Receiver::kMultiConstellation, 0);
   ExpectEveryRmcLogged();
 }
 
 TEST_F(FastReceiverRun, TenHertzOverTcpAfterA64KilobyteBacklog) {
-  FeedingServer server(Receiver::kTenHertz, BacklogBurst(Receiver::kTenHertz, 64 * 1024));
-  ASSERT_NE(server.port(), 0);
-  RunDisplay("tcp:127.0.0.1:" + std::to_string(server.port()));
-  server.Stop();
-  ASSERT_NE(server.feed(), nullptr) << "TERRIX connected";
-  ExpectNoBrokenSentence();
-  ExpectCurrentPosition(*server.feed());
+  RunOverTcp(*this, Receiver::kTenHertz, 64 * 1024);
 }
 
 TEST_F(FastReceiverRun, MultiConstellationThroughGpsd) {

@@ -4,6 +4,8 @@
 // on time into a descriptor (a pseudo-terminal, a TCP connection) as a fast
 // link delivers them, and the lag of row 25 behind the newest epoch sent,
 // read from a run's trace.
+#include <fcntl.h>
+#include <pty.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -72,6 +74,27 @@ inline std::string EpochSentences(Receiver receiver, int epoch, int hour = 12) {
                         time + ",A,A"));
   return text;
 }
+
+// A pseudo-terminal standing in for the receiver's cable: TERRIX opens
+// `device`, the feed writes `feedEnd`. A feed end that does not block lets a
+// feeder held back by a full line still stop when the run ends.
+struct ReceiverCable {
+  explicit ReceiverCable(bool blocking = false) {
+    char name[128];
+    if (::openpty(&feedEnd, &deviceEnd, name, nullptr, nullptr) != 0) return;
+    device = name;
+    if (!blocking) ::fcntl(feedEnd, F_SETFL, ::fcntl(feedEnd, F_GETFL) | O_NONBLOCK);
+  }
+  ~ReceiverCable() {
+    if (feedEnd >= 0) ::close(feedEnd);
+    if (deviceEnd >= 0) ::close(deviceEnd);
+  }
+  ReceiverCable(const ReceiverCable&) = delete;
+  ReceiverCable& operator=(const ReceiverCable&) = delete;
+  int feedEnd = -1;
+  int deviceEnd = -1;  // held open, so that the device stays when TERRIX closes it
+  std::string device;  // empty when no pseudo-terminal could be made
+};
 
 // Writes the epochs of a receiver on time from `start` until stopped, each
 // epoch at once (a USB receiver or a network source hands over its output in

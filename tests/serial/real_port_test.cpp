@@ -32,6 +32,7 @@
 #include "host/stream_back_end.h"
 #include "pc/machine.h"
 #include "serial/com_driver.h"
+#include "support/loopback_listener.h"
 #include "support/peers.h"
 #include "support/wait_for.h"
 
@@ -195,19 +196,10 @@ TEST_F(RealPortTest, APseudoTerminalOfItsOwnCarriesBothWays) {
 // A TCP server on the loopback interface, with one client at a time.
 class LoopbackServer {
  public:
-  LoopbackServer() {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(listener_, 1) != 0) return;
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-  }
+  LoopbackServer() { listener_ = testing_support::ListenOnLoopback(port_); }
   ~LoopbackServer() {
     if (client_ >= 0) ::close(client_);
-    ::close(listener_);
+    if (listener_ >= 0) ::close(listener_);
   }
   int port() const { return port_; }
   bool Accept() {

@@ -80,7 +80,7 @@ bool SentenceScheduler::Add(const char* bytes, std::size_t count, Seconds at) {
   if (Overloaded()) DropOthers();
   // Nobody may be taking bytes (the port is not open): the line would have
   // lost what it could not carry by now, the oldest first.
-  while (double(QueuedBytes()) / bytesPerSecond_ > kBucketSeconds) {
+  while (double(QueuedBytes()) / bytesPerSecond_ > kQueueSeconds) {
     auto oldest = std::find_if(units_.begin(), units_.end(), [this](const Unit& unit) { return unit.complete && !Started(unit); });
     if (oldest == units_.end()) break;
     DropUnit(oldest);

@@ -36,10 +36,12 @@ class SentenceScheduler {
   // line carries, stays below it with room for its timing to wander.
   static constexpr Seconds kOverloadSeconds = 1.5;
   // The bucket holds no more than this, so that the line is back to carrying
-  // everything a few seconds after a flood ends; and no more than this much
-  // line time waits in the queue (when nobody takes bytes, the oldest whole
-  // units go).
+  // everything a few seconds after a flood ends.
   static constexpr Seconds kBucketSeconds = 2.5;
+  // No more than this much line time waits in the queue: when nobody takes
+  // bytes (the port is not open), the oldest whole units go, so that the
+  // program that opens it starts from what is nearly current.
+  static constexpr Seconds kQueueSeconds = kOverloadSeconds;
   static constexpr std::size_t kLongestUnit = 256;
   // A unit without a line end is worth the program's attention every so many
   // bytes, so that its 128-byte buffer is never left to overflow unseen.

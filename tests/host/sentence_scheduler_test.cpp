@@ -258,7 +258,7 @@ TEST(SentenceScheduler, NobodyTakingBytesKeepsNoMoreThanTheLineCouldCarry) {
     for (const std::string& kind : kGpsOnly) bytes += Line(kind, second);
     scheduler.Add(bytes.data(), bytes.size(), second);
   }
-  EXPECT_LE(double(scheduler.QueuedBytes()), SentenceScheduler::kBucketSeconds * kLineRate);
+  EXPECT_LE(double(scheduler.QueuedBytes()), SentenceScheduler::kQueueSeconds * kLineRate);
   std::string out;
   while (scheduler.HasByte()) out.push_back(char(scheduler.TakeByte()));
   EXPECT_EQ(out.substr(out.size() - 72), Line("GPGSV", 59)) << "the newest are kept";

@@ -79,9 +79,10 @@ pc::Cycles StreamBackEnd::EmulatedTimeOf(double hostSeconds, pc::Cycles now) con
   const double ago = std::max(0.0, HostSeconds() - hostSeconds);
   const auto cycles = pc::Cycles(ago * pc::kTimerInputHz);
   const pc::Cycles at = cycles >= now ? 0 : now - cycles;
-  // An idle line is looked at once a clock tick: what came during a tick
-  // goes down the line from the tick's start, as it always has, so that a
-  // receiver's second reaches the program as early as before.
+  // An idle line counts as looked at once a clock tick: what came during a
+  // tick goes down the line from the tick's start. A receiver that hands
+  // over its second at once then has its RMC read early enough that the
+  // display's blink of 16 ticks ends before the next second's RMC begins.
   return pc::TicksToCycles(pc::CyclesToTicks(at));
 }
 
@@ -127,7 +128,6 @@ void StreamBackEnd::Run() {
       continue;
     }
     bool changed = false;
-    bool rest = false;
     std::size_t readCount = 0;
     if (ready > 0 && (watched[0].revents & (POLLIN | POLLHUP | POLLERR))) {
       ssize_t count = ::read(fd_, buffer.data(), buffer.size());
@@ -140,7 +140,6 @@ void StreamBackEnd::Run() {
           std::lock_guard<std::mutex> lock(mutex_);
           changed = scheduler_.Add(passed.data(), passed.size(), HostSeconds());
         }
-        rest = true;
       } else if (count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
         Drop(count == 0 ? "closed" : std::string("lost (") + std::strerror(errno) + ")");
         down = true;
@@ -155,7 +154,7 @@ void StreamBackEnd::Run() {
       modemInputs_ = inputs;
     }
     if (changed && wake_) wake_();
-    if (rest) {
+    if (readCount > 0) {
       // A source that floods (a read of many kilobytes) or trickles (a read
       // soon after the last) is left alone for a rest; one that sends its
       // sentences now and then is read at once every time.

@@ -18,11 +18,13 @@
 //                                        fell behind the newest epoch sent, and the
 //                                        INCOMPLETE and CORRUPTED messages seen
 //
-// CPU time is the whole process's (program, host threads and the feeder).
+// CPU time is the whole process's (the program and its host threads); the
+// receiver writes from a process of its own, as a real one would.
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -82,6 +84,13 @@ host::SessionOptions Options(const Folder& folder, const std::string& keys) {
 // Escape after about this many seconds of display (18.2 ticks a second).
 std::string EscapeAfter(double seconds) { return "\\[" + std::to_string(int(seconds * 18.2)) + "]\\e"; }
 
+// Ends a feeder process.
+void StopFeeder(pid_t feeder) {
+  if (feeder <= 0) return;
+  ::kill(feeder, SIGKILL);
+  ::waitpid(feeder, nullptr, 0);
+}
+
 void Run(const host::SessionOptions& options) {
   host::RunSession(options, [](const std::string& line) { RunTerrix(line); });
 }
@@ -93,15 +102,14 @@ int Live(double seconds) {
     std::perror("display_loop_bench: openpty");
     return 1;
   }
-  const int feedEnd = cable.feedEnd;
-  std::atomic<bool> stop{false};
-  std::thread feeder([&] {
+  const pid_t feeder = ::fork();
+  if (feeder == 0) {
     const auto start = Clock::now();
-    for (int second = 0; !stop; ++second) {
+    for (int second = 0;; ++second) {
       std::this_thread::sleep_until(start + std::chrono::seconds(second));
-      WriteAt4800Baud(feedEnd, TripRecord(second) + "\r\n" + OtherSentences(second), &stop);
+      WriteAt4800Baud(cable.feedEnd, TripRecord(second) + "\r\n" + OtherSentences(second));
     }
-  });
+  }
   host::SessionOptions options = Options(folder, "1AA2B" + EscapeAfter(seconds));
   options.serial.backEnds[0] = cable.device;
   const auto wallStart = Clock::now();
@@ -109,8 +117,7 @@ int Live(double seconds) {
   Run(options);
   const double cpu = CpuSeconds() - cpuStart;
   const double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
-  stop = true;
-  feeder.join();
+  StopFeeder(feeder);
   std::printf("live feed: %.2f s CPU in %.1f s: %.2f%% of one core\n", cpu, wall, 100.0 * cpu / wall);
   return 0;
 }
@@ -125,20 +132,34 @@ int Receivers(const std::string& mode, double seconds) {
     std::perror("display_loop_bench: openpty");
     return 1;
   }
-  ReceiverFeed feed(receiver, cable.feedEnd, mode == "burst" ? BacklogBurst(receiver, 64 * 1024) : std::string());
+  int report[2];
+  if (::pipe(report) != 0) {
+    std::perror("display_loop_bench: pipe");
+    return 1;
+  }
   host::SessionOptions options = Options(folder, "1AA2B" + EscapeAfter(seconds));
   options.serial.backEnds[0] = cable.device;
   options.tracePath = (folder.path() / "trace.txt").string();
   const auto wallStart = Clock::now();
-  const double cpuStart = CpuSeconds();
   // TERRIX_BENCH_PHASE: seconds by which the receiver's epochs lag the
   // machine's clock ticks (what a real receiver's start gives at random).
   const char* phase = std::getenv("TERRIX_BENCH_PHASE");
-  feed.Start(wallStart + std::chrono::microseconds(phase ? long(std::atof(phase) * 1e6) : 0));
+  const pid_t feeder = ::fork();
+  if (feeder == 0) {
+    ::close(report[0]);
+    ReceiverFeed feed(receiver, cable.feedEnd, mode == "burst" ? BacklogBurst(receiver, 64 * 1024) : std::string(),
+                      report[1]);
+    feed.RunHere(wallStart + std::chrono::microseconds(phase ? long(std::atof(phase) * 1e6) : 0));
+  }
+  ::close(report[1]);
+  const double cpuStart = CpuSeconds();
   Run(options);
   const double cpu = CpuSeconds() - cpuStart;
   const double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
-  feed.Stop();
+  StopFeeder(feeder);
+  std::vector<double> sentAt;
+  for (double at = 0; ::read(report[0], &at, sizeof at) == ssize_t(sizeof at);) sentAt.push_back(at);
+  ::close(report[0]);
   std::vector<std::string> trace;
   std::ifstream in(options.tracePath);
   int bad = 0;
@@ -148,10 +169,11 @@ int Receivers(const std::string& mode, double seconds) {
   }
   if (const char* keep = std::getenv("TERRIX_BENCH_TRACE")) std::filesystem::copy_file(options.tracePath, keep, std::filesystem::copy_options::overwrite_existing);
   const std::vector<ShownFix> fixes = ShownFixes(trace);
-  const Lag lag = LagBehindFeed(fixes, feed.SentAt(), feed.perSecond());
+  const Lag lag = LagBehindFeed(fixes, sentAt, EpochsPerSecond(receiver));
   std::printf("%s: %.2f s CPU in %.1f s: %.2f%% of one core; %zu fixes shown; row 25 behind the newest epoch sent: "
-              "%d s at %.0f s, %d s at most; %d INCOMPLETE/CORRUPTED\n",
-              mode.c_str(), cpu, wall, 100.0 * cpu / wall, fixes.size(), lag.atEnd, lag.endsAt, lag.largest, bad);
+              "%d s at %.0f s, %d s at most (%d s behind the receiver's clock at the end); %d INCOMPLETE/CORRUPTED\n",
+              mode.c_str(), cpu, wall, 100.0 * cpu / wall, fixes.size(), lag.atEnd, lag.endsAt, lag.largest,
+              lag.behindClockAtEnd, bad);
   return 0;
 }
 

@@ -102,13 +102,21 @@ struct ReceiverCable {
 // went out.
 class ReceiverFeed {
  public:
-  ReceiverFeed(Receiver receiver, int fd, std::string burst = {})
-      : receiver_(receiver), fd_(fd), burst_(std::move(burst)) {}
+  // reportFd, when not -1, also gets the seconds of each epoch's writing (a
+  // double each), for a feed in a process of its own.
+  ReceiverFeed(Receiver receiver, int fd, std::string burst = {}, int reportFd = -1)
+      : receiver_(receiver), fd_(fd), burst_(std::move(burst)), reportFd_(reportFd) {}
   ~ReceiverFeed() { Stop(); }
 
   void Start(std::chrono::steady_clock::time_point start) {
     start_ = start;
     thread_ = std::thread([this] { Run(); });
+  }
+  // The same in the calling thread, until the process ends.
+  [[noreturn]] void RunHere(std::chrono::steady_clock::time_point start) {
+    start_ = start;
+    Run();
+    std::abort();
   }
   void Stop() {
     stop_ = true;
@@ -139,6 +147,7 @@ class ReceiverFeed {
       std::this_thread::sleep_until(start_ + std::chrono::microseconds(epoch * 1000000LL / perSecond()));
       WriteAll(EpochSentences(receiver_, epoch));
       const double at = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+      if (reportFd_ >= 0 && ::write(reportFd_, &at, sizeof at) != ssize_t(sizeof at)) reportFd_ = -1;
       std::lock_guard<std::mutex> lock(mutex_);
       sentAt_.push_back(at);
     }
@@ -147,6 +156,7 @@ class ReceiverFeed {
   Receiver receiver_;
   int fd_;
   std::string burst_;
+  int reportFd_;
   std::chrono::steady_clock::time_point start_;
   std::atomic<bool> stop_{false};
   mutable std::mutex mutex_;
@@ -189,6 +199,9 @@ struct Lag {
   int largest = -1;  // -1: no fix shown at all
   int atEnd = -1;
   double endsAt = 0;  // seconds after the start
+  // Behind the receiver's own clock at the end, for a feed that was held
+  // back and so sent less than its clock says.
+  int behindClockAtEnd = -1;
 };
 inline Lag LagBehindFeed(const std::vector<ShownFix>& fixes, const std::vector<double>& sentAt, int perSecond) {
   Lag lag;
@@ -206,6 +219,7 @@ inline Lag LagBehindFeed(const std::vector<ShownFix>& fixes, const std::vector<d
     lag.largest = std::max(lag.largest, behind);
     lag.atEnd = behind;
     lag.endsAt = t;
+    lag.behindClockAtEnd = firstSecond + int(t) - fixes[fix].second;
   }
   return lag;
 }

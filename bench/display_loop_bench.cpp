@@ -1,23 +1,32 @@
 // What the moving-map display costs, as a timed run of the whole program on
 // the real clock over the demo map BALTIC.CGA and its calibration (1A, 2B,
-// Escape at the end), with the positions of the demo trip BALTIC.LOG:
+// Escape at the end), `live` and `replay` with the positions of the demo trip
+// BALTIC.LOG:
 //
 //   display_loop_bench live [SECONDS]    a receiver on a pseudo-terminal at 4800 baud,
-//                                        the trip's RMC, a GGA, GSA and three GSV each
-//                                        second: CPU time against wall time
+//                                        the trip's RMC, a GGA, GSA and three GSV each second:
+//                                        CPU time against wall time
 //   display_loop_bench nodata [SECONDS]  COM1 does not exist, so the port fails to
 //                                        open and no line ever comes: CPU time
 //   display_loop_bench replay [SECONDS]  a long log replayed after the F key (no
 //                                        waits): records a second
+//   display_loop_bench gps|multi|10hz|burst [SECONDS]
+//                                        receivers of today on a pseudo-terminal,
+//                                        each epoch written at once: 1 Hz GPS only
+//                                        (~400 B/s), 1 Hz multi-constellation
+//                                        (~1,360 B/s), 10 Hz (~4 KB/s), a 64 KB
+//                                        backlog and then 1 Hz multi-constellation:
+//                                        CPU time against wall time, how far row 25
+//                                        fell behind the newest epoch sent, and the
+//                                        INCOMPLETE and CORRUPTED messages seen
 //
-// CPU time is the program's with its host threads: the whole process's less
-// what the benchmark's own feeder thread used.
-#include <pty.h>
-#include <time.h>
+// CPU time is the whole process's (the program and its host threads); the
+// receiver writes from a process of its own, as a real one would.
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +38,7 @@
 #include <thread>
 #include <vector>
 
-#include "program/display_test_map.h"
+#include "program/receiver_feeds.h"
 #include "support/temp_folder.h"
 #include "host/session.h"
 #include "shell/startup.h"
@@ -57,12 +66,6 @@ std::string OtherSentences(int second) {
             "\r\n";
   }
   return text;
-}
-
-double ThreadCpuSeconds() {
-  timespec now{};
-  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 std::string DemoFile(const std::string& name) {
@@ -100,41 +103,97 @@ host::SessionOptions Options(const Folder& folder, const std::string& keys) {
 // Escape after about this many seconds of display (18.2 ticks a second).
 std::string EscapeAfter(double seconds) { return "\\[" + std::to_string(int(seconds * 18.2)) + "]\\e"; }
 
+// Ends a feeder process.
+void StopFeeder(pid_t feeder) {
+  if (feeder <= 0) return;
+  ::kill(feeder, SIGKILL);
+  ::waitpid(feeder, nullptr, 0);
+}
+
 void Run(const host::SessionOptions& options) {
   host::RunSession(options, [](const std::string& line) { RunTerrix(line); });
 }
 
 int Live(double seconds) {
   Folder folder;
-  int feedEnd = -1, deviceEnd = -1;
-  char name[128];
-  if (::openpty(&feedEnd, &deviceEnd, name, nullptr, nullptr) != 0) {
+  ReceiverCable cable(true);
+  if (cable.device.empty()) {
     std::perror("display_loop_bench: openpty");
     return 1;
   }
-  std::atomic<bool> stop{false};
-  std::atomic<double> feederCpu{0};
   const std::vector<std::string> fixes = TripFixes();
-  std::thread feeder([&] {
+  const pid_t feeder = ::fork();
+  if (feeder == 0) {
     const auto start = Clock::now();
-    for (int second = 0; !stop; ++second) {
+    for (int second = 0;; ++second) {
       std::this_thread::sleep_until(start + std::chrono::seconds(second));
-      WriteAt4800Baud(feedEnd, fixes[std::size_t(second) % fixes.size()] + "\r\n" + OtherSentences(second), &stop);
+      WriteAt4800Baud(cable.feedEnd, fixes[std::size_t(second) % fixes.size()] + "\r\n" + OtherSentences(second));
     }
-    feederCpu = ThreadCpuSeconds();
-  });
+  }
   host::SessionOptions options = Options(folder, "1AA2B" + EscapeAfter(seconds));
-  options.serial.backEnds[0] = name;
+  options.serial.backEnds[0] = cable.device;
   const auto wallStart = Clock::now();
   const double cpuStart = CpuSeconds();
   Run(options);
+  const double cpu = CpuSeconds() - cpuStart;
   const double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
-  stop = true;
-  feeder.join();
-  const double cpu = CpuSeconds() - cpuStart - feederCpu;
-  ::close(feedEnd);
-  ::close(deviceEnd);
+  StopFeeder(feeder);
   std::printf("live feed: %.2f s CPU in %.1f s: %.2f%% of one core\n", cpu, wall, 100.0 * cpu / wall);
+  return 0;
+}
+
+int Receivers(const std::string& mode, double seconds) {
+  Receiver receiver = mode == "gps" ? Receiver::kGpsOnly
+                      : mode == "10hz" ? Receiver::kTenHertz
+                                       : Receiver::kMultiConstellation;
+  Folder folder;
+  ReceiverCable cable;
+  if (cable.device.empty()) {
+    std::perror("display_loop_bench: openpty");
+    return 1;
+  }
+  int report[2];
+  if (::pipe(report) != 0) {
+    std::perror("display_loop_bench: pipe");
+    return 1;
+  }
+  host::SessionOptions options = Options(folder, "1AA2B" + EscapeAfter(seconds));
+  options.serial.backEnds[0] = cable.device;
+  options.tracePath = (folder.path() / "trace.txt").string();
+  const auto wallStart = Clock::now();
+  // TERRIX_BENCH_PHASE: seconds by which the receiver's epochs lag the
+  // machine's clock ticks (what a real receiver's start gives at random).
+  const char* phase = std::getenv("TERRIX_BENCH_PHASE");
+  const pid_t feeder = ::fork();
+  if (feeder == 0) {
+    ::close(report[0]);
+    ReceiverFeed feed(receiver, cable.feedEnd, mode == "burst" ? BacklogBurst(receiver, 64 * 1024) : std::string(),
+                      report[1]);
+    feed.RunHere(wallStart + std::chrono::microseconds(phase ? long(std::atof(phase) * 1e6) : 0));
+  }
+  ::close(report[1]);
+  const double cpuStart = CpuSeconds();
+  Run(options);
+  const double cpu = CpuSeconds() - cpuStart;
+  const double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
+  StopFeeder(feeder);
+  std::vector<double> sentAt;
+  for (double at = 0; ::read(report[0], &at, sizeof at) == ssize_t(sizeof at);) sentAt.push_back(at);
+  ::close(report[0]);
+  std::vector<std::string> trace;
+  std::ifstream in(options.tracePath);
+  int bad = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("INCOMPLETE") != std::string::npos || line.find("CORRUPTED") != std::string::npos) ++bad;
+    trace.push_back(line);
+  }
+  if (const char* keep = std::getenv("TERRIX_BENCH_TRACE")) std::filesystem::copy_file(options.tracePath, keep, std::filesystem::copy_options::overwrite_existing);
+  const std::vector<ShownFix> fixes = ShownFixes(trace);
+  const Lag lag = LagBehindFeed(fixes, sentAt, EpochsPerSecond(receiver));
+  std::printf("%s: %.2f s CPU in %.1f s: %.2f%% of one core; %zu fixes shown; row 25 behind the newest epoch sent: "
+              "%d s at %.0f s, %d s at most (%d s behind the receiver's clock at the end); %d INCOMPLETE/CORRUPTED\n",
+              mode.c_str(), cpu, wall, 100.0 * cpu / wall, fixes.size(), lag.atEnd, lag.endsAt, lag.largest,
+              lag.behindClockAtEnd, bad);
   return 0;
 }
 
@@ -154,8 +213,8 @@ int NoData(double seconds) {
 int Replay(double seconds) {
   Folder folder;
   constexpr int kRecords = 200000;
-  const std::vector<std::string> fixes = TripFixes();
   std::string log;
+  const std::vector<std::string> fixes = TripFixes();
   for (int i = 0; i < kRecords; ++i) log += fixes[std::size_t(i) % fixes.size()] + "\r\n";
   folder.WriteFile("TRIP.LOG", log);
   // 1D FILE and the log, 1A, 2B, F at the end of the first pass.
@@ -190,6 +249,7 @@ int main(int argc, char** argv) {
   if (mode == "live") return Live(seconds);
   if (mode == "nodata") return NoData(seconds);
   if (mode == "replay") return Replay(seconds);
-  std::fprintf(stderr, "usage: display_loop_bench live|nodata|replay [SECONDS]\n");
+  if (mode == "gps" || mode == "multi" || mode == "10hz" || mode == "burst") return Receivers(mode, seconds);
+  std::fprintf(stderr, "usage: display_loop_bench live|nodata|replay|gps|multi|10hz|burst [SECONDS]\n");
   return 2;
 }

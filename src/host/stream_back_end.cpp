@@ -1,11 +1,16 @@
 #include "host/stream_back_end.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
+
+#include <vector>
+
+#include "pc/uart8250.h"
 
 namespace host {
 
@@ -24,7 +29,6 @@ StreamBackEnd::StreamBackEnd(std::string portName, std::unique_ptr<StreamConnect
                              std::function<void()> wake)
     : portName_(std::move(portName)), connector_(std::move(connector)), wake_(std::move(wake)) {
   stopFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  roomFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   reader_ = std::thread([this] { Run(); });
 }
 
@@ -37,7 +41,6 @@ StreamBackEnd::~StreamBackEnd() {
   if (reader_.joinable()) reader_.join();
   if (fd_ >= 0) connector_->Close(fd_);
   ::close(stopFd_);
-  ::close(roomFd_);
 }
 
 void StreamBackEnd::Notice(const std::string& text) const {
@@ -56,6 +59,9 @@ void StreamBackEnd::Drop(const std::string& reason) {
     connector_->Close(fd_);
     fd_ = -1;
     modemInputs_ = pc::ModemInputs{};
+    // What was sent of a sentence that will never end is not spliced onto
+    // the first sentence of the next connection.
+    scheduler_.EndOfStream();
   }
   connected_ = false;
   connector_->Closed();
@@ -63,23 +69,28 @@ void StreamBackEnd::Drop(const std::string& reason) {
   if (wake_) wake_();
 }
 
-bool StreamBackEnd::QueueBytes(const char* bytes, std::size_t count) {
-  bool wasEmpty = queue_.empty();
-  queue_.insert(queue_.end(), bytes, bytes + count);
-  if (queue_.size() > kQueueLimit) queue_.erase(queue_.begin(), queue_.end() - std::ptrdiff_t(kQueueLimit));
-  return wasEmpty;
+double StreamBackEnd::HostSeconds() const {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
 }
 
-bool StreamBackEnd::HasRoomForRead() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  readerWaitsForRoom_ = queue_.size() + kReadSize > kQueueLimit;
-  return !readerWaitsForRoom_;
+pc::Cycles StreamBackEnd::EmulatedTimeOf(double hostSeconds, pc::Cycles now) const {
+  // The program's clock and ours run at the same pace; only their origins
+  // differ, and the emulated time now is known.
+  const double ago = std::max(0.0, HostSeconds() - hostSeconds);
+  const auto cycles = pc::Cycles(ago * pc::kTimerInputHz);
+  const pc::Cycles at = cycles >= now ? 0 : now - cycles;
+  // An idle line counts as looked at once a clock tick: what came during a
+  // tick goes down the line from the tick's start. A receiver that hands
+  // over its second at once then has its RMC read early enough that the
+  // display's blink of 16 ticks ends before the next second's RMC begins.
+  return pc::TicksToCycles(pc::CyclesToTicks(at));
 }
 
 void StreamBackEnd::Run() {
   bool down = false;  // a notice of the failure has been given
   std::string passed;
-  char buffer[kReadSize];
+  std::vector<char> buffer(kReadSize);
+  double lastRead = -1e9;
   while (!stopping_) {
     if (!connected_) {
       std::string error;
@@ -107,18 +118,9 @@ void StreamBackEnd::Run() {
       if (wake_) wake_();
     }
 
-    // A full queue leaves the far end out of the poll (a descriptor of -1 is
-    // not watched); the modem lines are still looked at.
-    bool reading = HasRoomForRead();
-    pollfd watched[3] = {{reading ? fd_ : -1, POLLIN, 0}, {stopFd_, POLLIN, 0}, {roomFd_, POLLIN, 0}};
-    int ready = ::poll(watched, 3, kModemPollMilliseconds);
+    pollfd watched[2] = {{fd_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
+    int ready = ::poll(watched, 2, kModemPollMilliseconds);
     if (stopping_) break;
-    if (ready > 0 && (watched[2].revents & POLLIN)) {
-      std::uint64_t signals = 0;
-      if (::read(roomFd_, &signals, sizeof signals) < 0) {
-        // Nothing to clear: another pass finds the room by itself.
-      }
-    }
     if (ready < 0 && errno != EINTR) {
       Drop(std::string("poll failed (") + std::strerror(errno) + ")");
       down = true;
@@ -126,17 +128,17 @@ void StreamBackEnd::Run() {
       continue;
     }
     bool changed = false;
+    std::size_t readCount = 0;
     if (ready > 0 && (watched[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-      // Short of a full read by what the talker adapter may still hold from
-      // the last one, so that what a read passes on fits the room made for it.
-      ssize_t count = ::read(fd_, buffer, sizeof buffer - TalkerAdapter::kMostHeld);
+      ssize_t count = ::read(fd_, buffer.data(), buffer.size());
       if (count > 0) {
+        readCount = std::size_t(count);
         passed.clear();
-        connector_->Filter(buffer, std::size_t(count), passed);
+        connector_->Filter(buffer.data(), std::size_t(count), passed);
         talker_.Adapt(passed);
         if (!passed.empty()) {
           std::lock_guard<std::mutex> lock(mutex_);
-          changed = QueueBytes(passed.data(), passed.size());
+          changed = scheduler_.Add(passed.data(), passed.size(), HostSeconds());
         }
       } else if (count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
         Drop(count == 0 ? "closed" : std::string("lost (") + std::strerror(errno) + ")");
@@ -152,29 +154,40 @@ void StreamBackEnd::Run() {
       modemInputs_ = inputs;
     }
     if (changed && wake_) wake_();
+    if (readCount > 0) {
+      // A source that floods (a read of many kilobytes) or trickles (a read
+      // soon after the last) is left alone for a rest; one that sends its
+      // sentences now and then is read at once every time.
+      const double now = HostSeconds();
+      const bool flooding = readCount >= kFloodBytes;
+      const bool trickling = now - lastRead < kTrickleMilliseconds / 1000.0;
+      const int wait = flooding || trickling ? kRestMilliseconds : 0;
+      lastRead = now;
+      if (wait > 0) {
+        pollfd stop{stopFd_, POLLIN, 0};
+        ::poll(&stop, 1, wait);
+      }
+    }
   }
 }
 
-pc::Cycles StreamBackEnd::NextByteTime(pc::Cycles) {
+pc::Cycles StreamBackEnd::NextByteTime(pc::Cycles now) {
   std::lock_guard<std::mutex> lock(mutex_);
-  // A queued byte came in at some moment since the UART last looked, which
-  // is as early as the UART can place it.
-  return queue_.empty() ? kNever : 0;
+  if (!scheduler_.HasByte()) return kNever;
+  return EmulatedTimeOf(scheduler_.NextByteArrival(), now);
 }
 
 std::uint8_t StreamBackEnd::TakeByte() {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (queue_.empty()) return 0;
-  std::uint8_t byte = queue_.front();
-  queue_.pop_front();
-  if (readerWaitsForRoom_ && queue_.size() + kReadSize <= kQueueLimit) {
-    readerWaitsForRoom_ = false;
-    std::uint64_t one = 1;
-    if (::write(roomFd_, &one, sizeof one) < 0) {
-      // The reader still finds the room at its next modem poll.
-    }
-  }
-  return byte;
+  return scheduler_.HasByte() ? scheduler_.TakeByte() : 0;
+}
+
+std::size_t StreamBackEnd::BytesThroughLineEnd(pc::Cycles now, std::size_t limit, pc::Cycles& lastAvailableAt) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  double arrival = 0;
+  std::size_t count = scheduler_.BytesThroughLineEnd(limit, arrival);
+  if (count > 0) lastAvailableAt = EmulatedTimeOf(arrival, now);
+  return count;
 }
 
 void StreamBackEnd::Send(std::uint8_t byte) {
@@ -188,6 +201,8 @@ void StreamBackEnd::Send(std::uint8_t byte) {
 void StreamBackEnd::SetLineSettings(const pc::LineSettings& settings) {
   std::lock_guard<std::mutex> lock(mutex_);
   settings_ = settings;
+  // Ten bit times a byte, as the UART paces them.
+  scheduler_.SetLineRate(double(pc::Uart8250::kBitClockHz) / double(settings.divisor) / 10.0);
   if (fd_ >= 0) connector_->Configure(fd_, settings_, dataTerminalReady_, requestToSend_);
 }
 

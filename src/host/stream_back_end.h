@@ -1,13 +1,14 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "host/sentence_scheduler.h"
 #include "host/talker_adapter.h"
 #include "pc/serial_back_end.h"
 
@@ -40,29 +41,34 @@ class StreamConnector {
   virtual void Close(int fd);
 };
 
-// A far end read by a thread of its own, which only queues bytes and wakes the
-// program's thread; the UART takes them there. A far end that fails or goes
-// away is opened again every few seconds, with a one-line notice on standard
-// error, and is silent meanwhile.
+// A far end read by a thread of its own, which only hands what it reads to
+// the sentence scheduler and wakes the program's thread when a line is there;
+// the UART takes the bytes there. A far end that fails or goes away is opened
+// again every few seconds, with a one-line notice on standard error, and is
+// silent meanwhile.
 //
-// The queue is not read past its limit: while it has no room for another read,
-// the far end is left alone until the UART takes bytes. A source that always
-// has data (a TCP peer sending without pause, /dev/zero, a flooded
-// pseudo-terminal) is then slowed to the line's pace by its own flow control,
-// or simply not read, instead of being drained at full speed.
+// The far end is always read, however fast it sends (a receiver is never held
+// back, and a real device's kernel buffer never overflows): the scheduler
+// keeps what the line carries and drops the rest in whole sentences. After a
+// read of kFloodBytes or more, or one within kTrickleMilliseconds of the one
+// before, the reader leaves the source alone for kRestMilliseconds, so that
+// one that always has data (a TCP peer sending without pause, /dev/zero, a
+// flooded pseudo-terminal) costs at most 20 reads a second of kReadSize bytes
+// each, and a device that trickles in byte by byte is taken in pieces.
 class StreamBackEnd : public pc::SerialBackEnd {
  public:
   static constexpr int kRetrySeconds = 3;
-  // Bytes kept for the UART at most. A read that brings more (a filter may
-  // add bytes) drops the oldest.
-  static constexpr std::size_t kQueueLimit = 4096;
-  // Bytes taken from the far end in one read.
-  static constexpr std::size_t kReadSize = 1024;
+  // Bytes taken from the far end in one read: more than a second of any
+  // receiver's output.
+  static constexpr std::size_t kReadSize = 64 * 1024;
+  static constexpr int kRestMilliseconds = 50;
+  static constexpr std::size_t kFloodBytes = 4096;  // more than any receiver's epoch
+  static constexpr int kTrickleMilliseconds = 20;
 
   // portName ("COM1") is for the notices; wake is called from the reader
-  // thread when bytes arrive in an empty queue (the program may be waiting for
-  // them; while bytes wait it knows of them already), when the modem lines
-  // change, and when the far end comes or goes.
+  // thread when a line end arrives (the program may be waiting for it; bytes
+  // before it need no hurry), when the modem lines change, and when the far
+  // end comes or goes.
   StreamBackEnd(std::string portName, std::unique_ptr<StreamConnector> connector, std::function<void()> wake);
   ~StreamBackEnd() override;
   StreamBackEnd(const StreamBackEnd&) = delete;
@@ -70,6 +76,7 @@ class StreamBackEnd : public pc::SerialBackEnd {
 
   pc::Cycles NextByteTime(pc::Cycles now) override;
   std::uint8_t TakeByte() override;
+  std::size_t BytesThroughLineEnd(pc::Cycles now, std::size_t limit, pc::Cycles& lastAvailableAt) override;
   void Send(std::uint8_t byte) override;
   void SetLineSettings(const pc::LineSettings& settings) override;
   void SetModemOutputs(bool dataTerminalReady, bool requestToSend) override;
@@ -85,26 +92,24 @@ class StreamBackEnd : public pc::SerialBackEnd {
   // Sleeps for the retry time; false when asked to stop.
   bool WaitBeforeRetry();
   void Drop(const std::string& reason);
-  // Where bytes from the far end enter the queue, under the lock. True when the
-  // queue was empty before.
-  bool QueueBytes(const char* bytes, std::size_t count);
-  // Whether the queue has room for one more read; when not, the reader waits
-  // for TakeByte to signal roomFd_.
-  bool HasRoomForRead();
+  // Seconds since the back end was made, the scheduler's time.
+  double HostSeconds() const;
+  // The emulated time of a moment of the scheduler's time, given the
+  // emulated time now.
+  pc::Cycles EmulatedTimeOf(double hostSeconds, pc::Cycles now) const;
 
   std::string portName_;
   std::unique_ptr<StreamConnector> connector_;
   TalkerAdapter talker_ = TalkerAdapter::FromEnvironment();  // used by the reader thread only
   std::function<void()> wake_;
   int stopFd_ = -1;
-  int roomFd_ = -1;  // readable when the UART has made room in a full queue
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   std::atomic<bool> stopping_{false};
   std::atomic<bool> connected_{false};
 
   mutable std::mutex mutex_;  // guards everything below
   int fd_ = -1;
-  std::deque<std::uint8_t> queue_;
-  bool readerWaitsForRoom_ = false;
+  SentenceScheduler scheduler_;
   pc::LineSettings settings_;
   bool dataTerminalReady_ = false;
   bool requestToSend_ = false;

@@ -52,6 +52,10 @@ class EventSource {
   virtual ~EventSource() = default;
   // Earliest time at which Pump would change something, or UINT64_MAX for "unknown".
   virtual Cycles NextDue(Cycles now) = 0;
+  // Earliest time at which a waiting program must look again. What changes
+  // before it may wait until the program next looks (every call into the
+  // machine pumps what is due); by default every change wakes it.
+  virtual Cycles NextWake(Cycles now) { return NextDue(now); }
   virtual void Pump(Cycles now) = 0;
 };
 

@@ -148,11 +148,11 @@ void Machine::PollHostInput() {
   }
 }
 
-void Machine::WaitForEvent() {
+void Machine::WaitForEventTicks(std::uint32_t ticks) {
   Sync();
   Cycles now = clock_.Now();
-  Cycles deadline = TicksToCycles(CyclesToTicks(now) + 1);
-  for (EventSource* source : sources_) deadline = std::min(deadline, std::max(now, source->NextDue(now)));
+  Cycles deadline = TicksToCycles(CyclesToTicks(now) + std::max<std::uint32_t>(ticks, 1));
+  for (EventSource* source : sources_) deadline = std::min(deadline, std::max(now, source->NextWake(now)));
   if (keyFeeder_ && KeyboardEmpty()) deadline = std::min(deadline, std::max(now, keyFeeder_->NextDue(now)));
   if (deadline <= now) deadline = now + 1;
   if (clock_.IsVirtual()) {

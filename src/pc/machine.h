@@ -84,7 +84,10 @@ class Machine {
   void Sync();
   // The program polled and found nothing: let time pass to the next tick or
   // event (sleeping on a real clock, jumping on a virtual one).
-  void WaitForEvent();
+  void WaitForEvent() { WaitForEventTicks(1); }
+  // The same for a program that needs to look at the tick counter only after
+  // `ticks` tick boundaries (a time-out): it sleeps through the ticks before.
+  void WaitForEventTicks(std::uint32_t ticks);
   Cycles Now() { return clock_.Now(); }
   // The BIOS tick counter (time of day).
   std::uint32_t Ticks() const;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -38,6 +39,17 @@ class SerialBackEnd {
   virtual Cycles NextByteTime(Cycles now) = 0;
   // Takes that byte; only called once NextByteTime(now) <= now.
   virtual std::uint8_t TakeByte() = 0;
+  // How many of the waiting bytes lead up to and include the next line end
+  // (CR or LF), or `limit` when no line end comes sooner; 0 when neither is
+  // waiting yet. `lastAvailableAt` is when the last of them can go down the
+  // line at the earliest. The program need not be woken for the bytes before
+  // a line end. This default knows no more than the next byte, so that the
+  // program is woken for every byte.
+  virtual std::size_t BytesThroughLineEnd(Cycles now, std::size_t limit, Cycles& lastAvailableAt) {
+    (void)limit;
+    lastAvailableAt = NextByteTime(now);
+    return lastAvailableAt == kNever ? 0 : 1;
+  }
   // A byte the UART has started to send.
   virtual void Send(std::uint8_t byte) = 0;
   virtual void SetLineSettings(const LineSettings& settings) = 0;

@@ -101,6 +101,23 @@ Cycles Uart8250::NextDue(Cycles now) {
   return due;
 }
 
+Cycles Uart8250::NextWake(Cycles now) {
+  Cycles due = SerialBackEnd::kNever;
+  if (shiftBusy_) due = shiftDoneAt_;
+  if (!receiveFull_) {
+    Cycles first = NextReceiveDue(now);
+    Cycles lastAvailable = SerialBackEnd::kNever;
+    std::size_t count = first == SerialBackEnd::kNever ? 0 : backEnd_.BytesThroughLineEnd(now, kWakeBytes, lastAvailable);
+    if (count > 0) {
+      // Each byte goes down the line one byte time after the one before, and
+      // not before it has come.
+      due = std::min(due, std::max(first + (count - 1) * ByteCycles(), lastAvailable + ByteCycles()));
+    }
+  }
+  if (backEnd_.GetModemInputs() != modemInputs_) due = now;
+  return due;
+}
+
 void Uart8250::Pump(Cycles now) {
   Advance(now);
   SampleModemInputs();

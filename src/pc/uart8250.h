@@ -96,7 +96,16 @@ class Uart8250 : public IoDevice, public EventSource {
   void Out(std::uint16_t port, std::uint8_t value) override;
 
   Cycles NextDue(Cycles now) override;
+  // A program waiting for received bytes is woken when a line end reaches
+  // the receive buffer register, or after kWakeBytes bytes without one; the
+  // bytes before it are taken in one step when it looks.
+  Cycles NextWake(Cycles now) override;
   void Pump(Cycles now) override;
+
+  // Well within the smallest receive buffer a driver keeps (128 bytes), so
+  // that bytes taken in one step overflow it only when they would have one
+  // at a time.
+  static constexpr std::size_t kWakeBytes = 64;
 
   std::uint16_t base() const { return base_; }
   int irq() const { return irq_; }

@@ -97,17 +97,19 @@ void ComReadLine(std::string& destination, int timeout) {
   std::string line;
   driver.timerStart = ComTicks();
   for (;;) {
-    // Waiting is handed to the machine, which sleeps (or jumps) to the next
-    // tick or byte instead of spinning.
+    // Waiting is handed to the machine, which sleeps (or jumps) until a line
+    // end comes or the time-out passes instead of spinning; bytes before the
+    // line end are in the buffer when it returns.
     bool timedOut = false;
     for (;;) {
       std::uint16_t now = ComTicks();
       if (slot->count) break;
-      if (timeout != 0 && std::uint16_t(now - driver.timerStart) > limit) {
+      const std::int32_t waited = std::uint16_t(now - driver.timerStart);
+      if (timeout != 0 && waited > limit) {
         timedOut = true;
         break;
       }
-      machine.WaitForEvent();
+      machine.WaitForEventTicks(std::uint32_t(timeout != 0 ? limit + 1 - waited : kTicksPerTimeoutSecond));
     }
     if (timedOut) {
       driver.lastError = com_error::kDeviceTimeout;
@@ -119,9 +121,9 @@ void ComReadLine(std::string& destination, int timeout) {
       // briefly, and leave any other byte for the next line.
       driver.timerStart = ComTicks();
       for (;;) {
-        std::uint16_t now = ComTicks();
-        if (slot->count || std::uint16_t(now - driver.timerStart) > kLineFeedWaitTicks) break;
-        machine.WaitForEvent();
+        const std::uint16_t waited = std::uint16_t(ComTicks() - driver.timerStart);
+        if (slot->count || waited > kLineFeedWaitTicks) break;
+        machine.WaitForEventTicks(std::uint32_t(kLineFeedWaitTicks + 1 - waited));
       }
       if (slot->count && ByteAt(*slot, slot->tail) == kLineFeed) TakeOneByte(*slot);
       break;

@@ -6,9 +6,9 @@
 void WaitTicks(int n) {
   if (n <= 0) return;
   pc::Machine& machine = pc::Current();
-  for (int i = 0; i < n; ++i) {
-    machine.Sync();
-    std::uint8_t seen = std::uint8_t(machine.Ticks());
-    while (std::uint8_t(machine.Ticks()) == seen) machine.WaitForEvent();
-  }
+  // n changes of the tick counter; the machine sleeps through them in one
+  // wait (waking for whatever events come between) rather than once a tick.
+  machine.Sync();
+  const std::uint32_t target = machine.RunTicks() + std::uint32_t(n);
+  while (machine.RunTicks() < target) machine.WaitForEventTicks(target - machine.RunTicks());
 }

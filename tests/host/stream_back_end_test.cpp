@@ -1,5 +1,5 @@
-// The reader thread of a stream far end against a source that always has
-// data: a pipe kept full by the test. Waits are bounded generously; nothing
+// The reader thread of a stream far end against a pipe: one kept full by the
+// test, one written in pieces. Waits are bounded generously; nothing
 // here measures speed.
 #include "host/stream_back_end.h"
 
@@ -76,56 +76,41 @@ class FloodedBackEndTest : public ::testing::Test {
     return count;
   }
   bool ByteWaiting() { return backEnd_->NextByteTime(0) != pc::SerialBackEnd::kNever; }
-  // Takes `count` bytes as the UART would and checks that they continue the stream.
-  void TakeAndCheck(std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-      ASSERT_TRUE(WaitFor([this] { return ByteWaiting(); })) << "byte " << taken_;
-      ASSERT_EQ(backEnd_->TakeByte(), StreamByte(taken_)) << "byte " << taken_;
-      ++taken_;
-    }
-  }
-
   int watch_ = -1;
   int writeEnd_ = -1;
   std::size_t written_ = 0;
-  std::size_t taken_ = 0;
   std::atomic<int> wakes_{0};
   std::unique_ptr<StreamBackEnd> backEnd_;
 };
 
-TEST_F(FloodedBackEndTest, AFullQueueLeavesTheSourceUnreadUntilTheUartMakesRoom) {
-  TopUp();
-  ASSERT_GT(written_, StreamBackEnd::kQueueLimit);
-  ASSERT_TRUE(WaitFor([this] { return ByteWaiting(); }));
-  // The reader has had ample time to drain the pipe, had it gone on reading.
-  std::this_thread::sleep_for(300ms);
-  EXPECT_GE(std::size_t(InPipe()), written_ - StreamBackEnd::kQueueLimit);
-
-  // Every byte arrives, in order, as the UART takes them: the reader goes on
-  // where it stopped, and a source kept full loses nothing.
-  for (int round = 0; round < 4; ++round) {
-    TakeAndCheck(3 * StreamBackEnd::kQueueLimit);
+TEST_F(FloodedBackEndTest, ASourceThatAlwaysHasDataIsReadWhileNobodyTakesBytes) {
+  // Far more than the line carries, of bytes without a line end: the reader
+  // goes on reading, and keeps no more than a line's worth of them.
+  for (int round = 0; round < 6; ++round) {
     TopUp();
+    ASSERT_TRUE(WaitFor([this] { return InPipe() == 0; })) << "round " << round;
   }
+  EXPECT_GT(written_, std::size_t(6 * 4096));
+  EXPECT_FALSE(ByteWaiting()) << "a flood without sentences is dropped whole";
 }
 
-TEST_F(FloodedBackEndTest, TheProgramIsWokenOnlyWhenBytesArriveInAnEmptyQueue) {
+TEST_F(FloodedBackEndTest, TheProgramIsWokenForLineEndsNotForEveryRead) {
   ASSERT_TRUE(WaitFor([this] { return backEnd_->Connected(); }));
   ASSERT_TRUE(WaitFor([this] { return wakes_ >= 1; }));  // the far end came
-  int atConnect = wakes_;
-  for (int round = 0; round < 8; ++round) {
-    TopUp();
-    std::this_thread::sleep_for(20ms);
+  const int atConnect = wakes_;
+  // A sentence in pieces, as a slow line brings it: no wake before its end.
+  const std::string sentence = "$GPGLL,4916.45,N,12311.12,W,225444,A*31\r\n";
+  std::size_t at = 0;
+  for (; at + 8 < sentence.size(); at += 8) {
+    ASSERT_EQ(::write(writeEnd_, sentence.data() + at, 8), 8);
+    std::this_thread::sleep_for(30ms);
   }
-  EXPECT_EQ(wakes_ - atConnect, 1);
-
-  // An emptied queue wakes the program again when the next bytes come.
-  TakeAndCheck(written_ - taken_);
-  EXPECT_FALSE(ByteWaiting());
-  int beforeMore = wakes_;
-  TopUp();
-  EXPECT_TRUE(WaitFor([&] { return wakes_ > beforeMore; }));
-  TakeAndCheck(16);
+  EXPECT_EQ(wakes_, atConnect);
+  ASSERT_EQ(::write(writeEnd_, sentence.data() + at, sentence.size() - at), ssize_t(sentence.size() - at));
+  EXPECT_TRUE(WaitFor([&] { return wakes_ > atConnect; }));
+  std::string received;
+  while (ByteWaiting()) received.push_back(char(backEnd_->TakeByte()));
+  EXPECT_EQ(received, sentence);
 }
 
 }  // namespace

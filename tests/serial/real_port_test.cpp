@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -32,6 +33,7 @@
 #include "host/stream_back_end.h"
 #include "pc/machine.h"
 #include "serial/com_driver.h"
+#include "support/loopback_listener.h"
 #include "support/peers.h"
 #include "support/wait_for.h"
 
@@ -195,19 +197,10 @@ TEST_F(RealPortTest, APseudoTerminalOfItsOwnCarriesBothWays) {
 // A TCP server on the loopback interface, with one client at a time.
 class LoopbackServer {
  public:
-  LoopbackServer() {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(listener_, 1) != 0) return;
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-  }
+  LoopbackServer() { listener_ = testing_support::ListenOnLoopback(port_); }
   ~LoopbackServer() {
     if (client_ >= 0) ::close(client_);
-    ::close(listener_);
+    if (listener_ >= 0) ::close(listener_);
   }
   int port() const { return port_; }
   bool Accept() {
@@ -235,11 +228,12 @@ TEST_F(RealPortTest, ATcpStreamIsPacedIntoLines) {
   ASSERT_TRUE(server.Accept());
   ComOpen("COM1:4800,N,8,1,4096,NON");
   ASSERT_EQ(ComLastError(), 0);
-  std::vector<std::string> lines = RecordedLines("garmin17n.log", 20);
+  // A second of a receiver's output at once, about 500 bytes, four times the
+  // driver's 128-byte buffer: it still comes through whole and in order,
+  // because the UART passes it on at 4800 baud.
+  std::vector<std::string> lines = RecordedLines("garmin17n.log", 10);
   std::string burst;
   for (const std::string& line : lines) burst += line + "\r\n";
-  // Over 1000 bytes at once, far more than the driver's 128-byte buffer: it
-  // still comes through, because the UART passes it on at 4800 baud.
   WriteAll(server.client(), burst);
   for (const std::string& expected : lines) {
     std::string line;
@@ -295,3 +289,60 @@ TEST_F(RealPortTest, AServerThatGoesAwayGivesTimeoutsUntilItIsBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// "$GPRMC,<epoch>,..." lines of a receiver sending `perSecond` epochs a
+// second of RMC, GGA and satellites, far more than 4800 baud carries.
+std::string FastReceiverEpoch(int epoch) {
+  std::string text;
+  for (const char* kind : {"GPRMC", "GPGGA", "GPGSA", "GPGSV", "GPGSV", "GPGSV"}) {
+    std::string line = std::string("$") + kind + "," + std::to_string(epoch) + ",";
+    line.resize(64, '0');
+    // A valid checksum, as a receiver sends: the device's rate is found by it.
+    unsigned checksum = 0;
+    for (std::size_t i = 1; i < line.size(); ++i) checksum ^= static_cast<unsigned char>(line[i]);
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02X", checksum);
+    text += line + "*" + hex + "\r\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+TEST_F(DevicePortTest, AReceiverFasterThanTheLineGivesWholeFreshPositionSentences) {
+  ASSERT_NE(receiverEnd, -1) << "no pseudo-terminal";
+  ASSERT_TRUE(WaitFor([&] { return stream->Connected(); }));
+  ComOpen("COM1:4800,N,8,1,4096,NON");
+  ASSERT_EQ(ComLastError(), 0);
+  std::atomic<bool> stop{false};
+  std::atomic<int> newest{-1};
+  std::thread receiver([&] {
+    const auto start = std::chrono::steady_clock::now();
+    for (int epoch = 0; !stop; ++epoch) {
+      std::this_thread::sleep_until(start + epoch * 100ms);
+      WriteAll(receiverEnd, FastReceiverEpoch(epoch));
+      newest = epoch;
+    }
+  });
+  int lines = 0;
+  const auto until = std::chrono::steady_clock::now() + 4s;
+  while (std::chrono::steady_clock::now() < until) {
+    std::string line;
+    ComReadLine(line, 2);
+    if (ComLastError() != 0) {
+      ADD_FAILURE() << "error " << ComLastError() << " after " << lines << " lines";
+      break;
+    }
+    ++lines;
+    EXPECT_EQ(line.size(), 67u) << "whole: " << line;
+    const std::string kind = line.substr(1, 5);
+    EXPECT_TRUE(kind == "GPRMC" || kind == "GPGGA") << line;
+    EXPECT_LE(newest - std::stoi(line.substr(7)), 4) << "at most 0.4 s old: " << line;
+  }
+  stop = true;
+  receiver.join();
+  // The line carries about seven of these a second.
+  EXPECT_GE(lines, 20);
+}

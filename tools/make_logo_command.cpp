@@ -10,6 +10,7 @@
 
 #include "host/psf_font.h"
 #include "maps/picture_encoder.h"
+#include "maps/picture_format.h"
 #include "maps/pointer_shapes.h"
 #include "pc/cga.h"
 #include "pc/cga_drawing.h"
@@ -23,8 +24,8 @@ namespace {
 const char kUsage[] = "make-logo OUT  (OUT \"-\": standard output)";
 constexpr char kCommand[] = "make-logo";
 
-constexpr int kLogoWidth = 640;   // pixels
-constexpr int kLogoHeight = 175;  // pixels: the rows above the three text lines
+constexpr int kLogoWidth = 8 * kMapWindowBytes;  // pixels
+constexpr int kLogoHeight = kMapWindowRows;      // pixels
 // A pixel of the 640x200 screen on a 4:3 monitor is 2.4 times as tall as it is
 // wide. The shapes are laid out in square units (one unit = one pixel across)
 // and squeezed by this much downwards, so that they look as drawn.

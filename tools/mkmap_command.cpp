@@ -18,6 +18,7 @@
 #include "host/output_file.h"
 #include "maps/calibration_file.h"
 #include "maps/picture_encoder.h"
+#include "maps/picture_format.h"
 #include "mkmap_options.h"
 #include "tool_arguments.h"
 #include "tool_commands.h"
@@ -33,11 +34,6 @@ const char kAliasUsage[] = "png2cga IN OUT.CGA ...  (the same as mkmap)";
 // it is wide.
 constexpr double kScreenPixelHeight = (640.0 / 200.0) * (3.0 / 4.0);  // pixel widths
 
-// A map fills at least the screen's width.
-constexpr int kNarrowestMapBytes = 80;
-// The map index reads a file in chunks of 4096 bytes and needs every line,
-// CR LF included, to fit in one.
-constexpr std::size_t kLongestLine = 4096;
 // Rows read from GDAL at a time: enough for its caches and warps to work in
 // large pieces, few enough to keep memory small on wide pictures.
 constexpr std::size_t kStripPixels = std::size_t(1) << 20;
@@ -110,9 +106,9 @@ bool CodeRows(const std::uint8_t* dithered, int y, int rows, int width, bool inv
   for (int row = 0; row < rows; ++row, dithered += width) {
     for (int x = 0; x < width; ++x) lit[std::size_t(x)] = dithered[x] ^ (invert ? 1 : 0);
     EncodePictureRow(lit.data(), int(lit.size()), line);
-    if (line.size() > kLongestLine) {
+    if (line.size() > std::size_t(kLongestPictureLine)) {
       error = "row " + std::to_string(y + row + 1) + " codes to " + std::to_string(line.size()) +
-              " bytes, more than the " + std::to_string(kLongestLine) +
+              " bytes, more than the " + std::to_string(kLongestPictureLine) +
               " a map line may take; give a smaller --max-width";
       return false;
     }
@@ -136,7 +132,7 @@ bool WritePicture(formats::GeoreferencedPicture& picture, const MkmapOptions& op
   int width = picture.width();
   int height = picture.height();
   int rowBytes = std::max(kNarrowestMapBytes, (width + 7) / 8);
-  std::string header = PictureHeader(height, rowBytes);
+  std::string header = PictureHeaderText({height, rowBytes});
   std::fwrite(header.data(), 1, header.size(), out);
 
   int stripRows = int(std::max<std::size_t>(1, kStripPixels / std::size_t(width)));

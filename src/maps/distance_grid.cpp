@@ -25,7 +25,7 @@ constexpr int kGridTextEnd = 57;           // column of the template's start for
 constexpr float kMinutesPerDegree = 60.0f;
 constexpr float kWidestSpacing = 60.0f;    // pixels between horizontal lines, at most
 constexpr float kNarrowestSpacing = 30.0f;  // and at least
-constexpr int kLowestGridRow = 175;        // pixels
+constexpr int kLowestGridRow = kMapWindowRows;  // pixels: the row just below the window
 constexpr int kRightmostGridColumn = 640;  // pixels
 
 // Nautical miles in one display unit; a mode out of range counts as nautical.

@@ -15,7 +15,7 @@ namespace {
 // its bottom edge on row 174 at the far limits.
 constexpr int kPointerRightReach = 616;  // pixels
 constexpr int kPointerLowerReach = 159;  // pixels
-constexpr int kHalfWindowBytes = 40;
+constexpr int kHalfWindowBytes = kMapWindowBytes / 2;
 
 
 }  // namespace

@@ -5,11 +5,10 @@
 #include <limits>
 #include <string>
 
+#include "maps/picture_format.h"
 #include "pc/dos_codes.h"
 #include "pc/dos_files.h"
-#include "pc/line_input.h"
 #include "pc/machine.h"
-#include "pc/number_text.h"
 #include "pc/screen.h"
 #include "shell/list_picker.h"
 #include "shell/screen_routines.h"
@@ -22,7 +21,6 @@ namespace {
 constexpr int kMapFileEntry = 1;   // rows below menuTop
 constexpr int kPictureChannel = 1;
 constexpr int kScanChunk = 4096;   // bytes read at a time
-constexpr int kLongestLine = 4096;  // bytes of a line, its CR LF included
 
 // Why a picture file cannot be indexed; the loader could not be trusted with it.
 enum class IndexFault {
@@ -39,13 +37,14 @@ enum class IndexFault {
   kTooLarge,
 };
 
-const char* MessageOf(IndexFault fault) {
+std::string MessageOf(IndexFault fault) {
   switch (fault) {
     case IndexFault::kNotReadable: return "MAP FILE NOT READABLE";
     case IndexFault::kFirstLineNotANumber: return "MAP FILE REFUSED: FIRST LINE IS NOT A LINE COUNT";
     case IndexFault::kNoHeaderLines: return "MAP FILE REFUSED: NO TWO HEADER LINES ENDED BY CR LF";
     case IndexFault::kLastLineUnended: return "MAP FILE REFUSED: LAST LINE NOT ENDED BY CR LF";
-    case IndexFault::kLineTooLong: return "MAP FILE REFUSED: LINE LONGER THAN 4096 BYTES";
+    case IndexFault::kLineTooLong:
+      return "MAP FILE REFUSED: LINE LONGER THAN " + std::to_string(kLongestPictureLine) + " BYTES";
     case IndexFault::kCrWithoutLf: return "MAP FILE REFUSED: CR WITHOUT LF IN A LINE";
     case IndexFault::kLfWithoutCr: return "MAP FILE REFUSED: LINE ENDED BY LF WITHOUT CR";
     case IndexFault::kTooManyLines: return "MAP FILE REFUSED: MORE PICTURE LINES THAN LINE 1 GIVES";
@@ -65,15 +64,12 @@ IndexFault ReadLineCount(pc::DosFileSystem& dos, const std::string& name, int& l
     return IndexFault::kNotReadable;
   }
   std::string head;
-  const int status = dos.ReadBytes(kPictureChannel, kLongestLine, head);
+  const int status = dos.ReadBytes(kPictureChannel, kLongestPictureLine, head);
   dos.CloseChannel(kPictureChannel);
   if (status != 0 && status != pc::channel_error::kInputPastEnd) return IndexFault::kNotReadable;
   const std::size_t end = head.find_first_of("\r\n");
-  if (end == std::string::npos && head.size() == std::size_t(kLongestLine)) return IndexFault::kLineTooLong;
-  const std::string text = TrimBlanks(head.substr(0, end));
-  if (text.empty() || !pc::IsWholeNumber16Text(text)) return IndexFault::kFirstLineNotANumber;
-  lineCount = pc::RoundToInt16(pc::NumericValue(text));
-  return lineCount < 0 ? IndexFault::kFirstLineNotANumber : IndexFault::kNone;
+  if (end == std::string::npos && head.size() == std::size_t(kLongestPictureLine)) return IndexFault::kLineTooLong;
+  return ParsePictureLineCount(head.substr(0, end), lineCount) ? IndexFault::kNone : IndexFault::kFirstLineNotANumber;
 }
 
 // Reads count bytes from the 1-based position; false when the file gave fewer.
@@ -84,9 +80,9 @@ bool ReadChunk(pc::DosFileSystem& dos, std::int64_t position, int count, std::st
 }
 
 // Records where each picture line begins, in one pass of reads of up to 4096
-// bytes. Every line must end in CR LF and be at most 4096 bytes with it: the
-// loader splits lines at a lone LF too, so a line the index took whole would
-// be drawn as several, and a CR without its LF would shift every line after.
+// bytes. Every line must end in CR LF and be at most kLongestPictureLine bytes
+// with it: the loader splits lines at a lone LF too, so a line the index took
+// whole would be drawn as several, and a CR without its LF would shift every line after.
 IndexFault ScanLines(pc::DosFileSystem& dos, std::vector<std::int32_t>& index) {
   const std::int64_t size = dos.ChannelLength(kPictureChannel);
   if (size > std::numeric_limits<std::int32_t>::max() - 2) return IndexFault::kTooLarge;
@@ -114,7 +110,7 @@ IndexFault ScanLines(pc::DosFileSystem& dos, std::vector<std::int32_t>& index) {
         afterCr = true;
       } else if (byte == '\n') {
         return linesEnded < 2 ? IndexFault::kNoHeaderLines : IndexFault::kLfWithoutCr;
-      } else if (position - lineStart + 1 + 2 > kLongestLine) {  // this byte, then CR LF
+      } else if (position - lineStart + 1 + 2 > kLongestPictureLine) {  // this byte, then CR LF
         return IndexFault::kLineTooLong;
       }
     }

@@ -8,6 +8,7 @@
 #include "display/gps_display.h"
 #include "maps/calibration_file.h"
 #include "maps/map_geometry.h"
+#include "maps/picture_format.h"
 #include "maps/picture_loader.h"
 #include "maps/pointer_sprite.h"
 #include "pc/dos_files.h"
@@ -57,11 +58,11 @@ bool ReadMapSize() {
     ShowStatusMessage("NO VALID MAP FILE SELECTED");
     return false;
   }
-  std::string lines[2];
-  for (std::string& line : lines) dos.ReadLine(kPictureChannel, line);
+  PictureHeader header;
+  ReadPictureHeader(dos, kPictureChannel, header);
   dos.CloseChannel(kPictureChannel);
-  shared.mapLineCount = static_cast<std::int16_t>(pc::RoundToInt16(pc::NumericValue(lines[0])));
-  shared.mapWidthBytes = static_cast<std::int16_t>(pc::RoundToInt16(pc::NumericValue(lines[1])));
+  shared.mapLineCount = static_cast<std::int16_t>(header.lineCount);
+  shared.mapWidthBytes = static_cast<std::int16_t>(header.rowBytes);
   return true;
 }
 

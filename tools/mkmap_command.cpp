@@ -20,6 +20,7 @@
 #include "maps/picture_encoder.h"
 #include "maps/picture_format.h"
 #include "mkmap_options.h"
+#include "pc/cga.h"
 #include "tool_arguments.h"
 #include "tool_commands.h"
 
@@ -30,9 +31,9 @@ const char kUsage[] =
     "[--title TEXT]";
 const char kAliasUsage[] = "png2cga IN OUT.CGA ...  (the same as mkmap)";
 
-// The 640x200 screen fills a 4:3 monitor: each pixel is 2.4 times as tall as
-// it is wide.
-constexpr double kScreenPixelHeight = (640.0 / 200.0) * (3.0 / 4.0);  // pixel widths
+// How tall a pixel of the screen is, in pixel widths: 2.4.
+constexpr double kScreenPixelHeight =
+    (double(pc::kScreenWidth) / pc::kScreenHeight) * pc::kMonitorHeightOverWidth;  // pixel widths
 
 // Rows read from GDAL at a time: enough for its caches and warps to work in
 // large pieces, few enough to keep memory small on wide pictures.

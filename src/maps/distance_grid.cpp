@@ -7,6 +7,7 @@
 #include "display/page_requests.h"
 #include "maps/map_geometry.h"
 #include "maps/picture_loader.h"
+#include "pc/angles.h"
 #include "pc/cga_drawing.h"
 #include "pc/machine.h"
 #include "pc/number_text.h"
@@ -66,8 +67,7 @@ void DrawGrid() {
   // A minute of longitude is a nautical mile only on the equator: away from it
   // the meridians close in by the cosine of the latitude, so the columns of a
   // stated size lie that much more pixels apart.
-  constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
-  const double shrink = std::cos(MiddleLatitude() * kRadiansPerDegree);
+  const double shrink = std::cos(MiddleLatitude() * pc::kRadiansPerDegree);
   float gx = float(shared.pixelsPerDegreeLon / kMinutesPerDegree / shrink);
   float gy = shared.pixelsPerDegreeLat / kMinutesPerDegree;
   const float factor = NauticalMilesPerUnit(shared.unitsMode);

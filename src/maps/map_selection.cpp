@@ -13,13 +13,13 @@
 #include "shell/list_picker.h"
 #include "shell/screen_routines.h"
 #include "shell/shared_state.h"
+#include "util/file_channels.h"
 #include "util/file_routines.h"
 #include "util/text_routines.h"
 
 namespace {
 
 constexpr int kMapFileEntry = 1;   // rows below menuTop
-constexpr int kPictureChannel = 1;
 constexpr int kScanChunk = 4096;   // bytes read at a time
 
 // Why a picture file cannot be indexed; the loader could not be trusted with it.
@@ -59,13 +59,13 @@ std::string MessageOf(IndexFault fault) {
 // much of the file is read as one line may hold, so that a file without line
 // ends costs no more than any other.
 IndexFault ReadLineCount(pc::DosFileSystem& dos, const std::string& name, int& lineCount) {
-  if (dos.OpenChannel(kPictureChannel, name, pc::ChannelMode::Input, pc::DosFileSystem::kDefaultChannelBuffer) !=
+  if (dos.OpenChannel(kWorkFileChannel, name, pc::ChannelMode::Input, pc::DosFileSystem::kDefaultChannelBuffer) !=
       0) {
     return IndexFault::kNotReadable;
   }
   std::string head;
-  const int status = dos.ReadBytes(kPictureChannel, kLongestPictureLine, head);
-  dos.CloseChannel(kPictureChannel);
+  const int status = dos.ReadBytes(kWorkFileChannel, kLongestPictureLine, head);
+  dos.CloseChannel(kWorkFileChannel);
   if (status != 0 && status != pc::channel_error::kInputPastEnd) return IndexFault::kNotReadable;
   const std::size_t end = head.find_first_of("\r\n");
   if (end == std::string::npos && head.size() == std::size_t(kLongestPictureLine)) return IndexFault::kLineTooLong;
@@ -74,8 +74,8 @@ IndexFault ReadLineCount(pc::DosFileSystem& dos, const std::string& name, int& l
 
 // Reads count bytes from the 1-based position; false when the file gave fewer.
 bool ReadChunk(pc::DosFileSystem& dos, std::int64_t position, int count, std::string& buffer) {
-  if (dos.SeekChannel(kPictureChannel, position) != 0) return false;
-  dos.ReadBytes(kPictureChannel, count, buffer);
+  if (dos.SeekChannel(kWorkFileChannel, position) != 0) return false;
+  dos.ReadBytes(kWorkFileChannel, count, buffer);
   return StringLength(buffer) == count;
 }
 
@@ -84,7 +84,7 @@ bool ReadChunk(pc::DosFileSystem& dos, std::int64_t position, int count, std::st
 // with it: the loader splits lines at a lone LF too, so a line the index took
 // whole would be drawn as several, and a CR without its LF would shift every line after.
 IndexFault ScanLines(pc::DosFileSystem& dos, std::vector<std::int32_t>& index) {
-  const std::int64_t size = dos.ChannelLength(kPictureChannel);
+  const std::int64_t size = dos.ChannelLength(kWorkFileChannel);
   if (size > std::numeric_limits<std::int32_t>::max() - 2) return IndexFault::kTooLarge;
   const std::size_t lastEntry = index.size() - 1;  // H + 1: just past the last line
   int linesEnded = 0;          // lines read with their CR LF, the two header lines included
@@ -134,11 +134,11 @@ IndexFault BuildIndex(const std::string& name) {
   SetStatusLine("--> INDEXING MAP FILE ...");
   pc::WriteText(25, 1, shared.statusLine);
 
-  if (dos.OpenChannel(kPictureChannel, name, pc::ChannelMode::Binary, shared.fileBufferSize) != 0) {
+  if (dos.OpenChannel(kWorkFileChannel, name, pc::ChannelMode::Binary, shared.fileBufferSize) != 0) {
     return IndexFault::kNotReadable;
   }
   fault = ScanLines(dos, shared.mapLineIndex);
-  dos.CloseChannel(kPictureChannel);
+  dos.CloseChannel(kWorkFileChannel);
   return fault;
 }
 

@@ -18,6 +18,7 @@
 #include "pc/screen.h"
 #include "shell/screen_routines.h"
 #include "shell/shared_state.h"
+#include "util/file_channels.h"
 #include "util/file_routines.h"
 #include "util/keyboard_timer.h"
 #include "util/output_template.h"
@@ -30,7 +31,6 @@ constexpr int kViewMapEntry = 7;
 constexpr int kMapDisplayEntry = 8;
 constexpr int kCalibrateEntry = 12;
 
-constexpr int kPictureChannel = 1;
 constexpr int kPromptRow = 25;
 constexpr int kCursorTextRow = 23;
 constexpr int kCursorTextColumn = 32;
@@ -52,15 +52,15 @@ bool MapSelected() {
 // H and W from the first two lines of the map file.
 bool ReadMapSize() {
   pc::DosFileSystem& dos = pc::Current().dos();
-  if (dos.OpenChannel(kPictureChannel, TrimBlanks(shared.mapFileName), pc::ChannelMode::Input,
+  if (dos.OpenChannel(kWorkFileChannel, TrimBlanks(shared.mapFileName), pc::ChannelMode::Input,
                       pc::DosFileSystem::kDefaultChannelBuffer) != 0) {
     // Selected a while ago, gone since.
     ShowStatusMessage("NO VALID MAP FILE SELECTED");
     return false;
   }
   PictureHeader header;
-  ReadPictureHeader(dos, kPictureChannel, header);
-  dos.CloseChannel(kPictureChannel);
+  ReadPictureHeader(dos, kWorkFileChannel, header);
+  dos.CloseChannel(kWorkFileChannel);
   shared.mapLineCount = static_cast<std::int16_t>(header.lineCount);
   shared.mapWidthBytes = static_cast<std::int16_t>(header.rowBytes);
   return true;

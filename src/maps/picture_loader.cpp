@@ -9,11 +9,11 @@
 #include "pc/dos_memory.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
+#include "util/file_channels.h"
 #include "util/text_routines.h"
 
 namespace {
 
-constexpr int kPictureChannel = 1;
 constexpr int kParagraphBytes = 16;
 
 // The nibbles of the line being decoded, 1 to 2W, as 16-bit words in a DOS
@@ -98,21 +98,21 @@ void StoreRow(int y, const NibbleBuffer& nibbles, long long mapColumn, int width
 void PaintWindow(pc::DosFileSystem& dos, const std::vector<std::int32_t>& mapLineIndex, int mapColumn,
                  int mapLineOffset, bool invert) {
   PictureHeader header;  // its line count is not needed: the index knows the lines
-  if (!ReadPictureHeader(dos, kPictureChannel, header)) return;
+  if (!ReadPictureHeader(dos, kWorkFileChannel, header)) return;
   const int width = std::min(header.rowBytes, kWidestPictureBytes);
   if (width < 1) return;
 
   long long entry = static_cast<long long>(mapLineOffset) + 1;
   if (entry < 1 || entry >= static_cast<long long>(mapLineIndex.size())) return;
   std::int32_t start = mapLineIndex[std::size_t(entry)];
-  if (start < 1 || dos.SeekChannel(kPictureChannel, start) != 0) return;
+  if (start < 1 || dos.SeekChannel(kWorkFileChannel, start) != 0) return;
 
   NibbleBuffer nibbles(2 * width);
   if (!nibbles.allocated()) return;
   std::string line;
   long long lastShownNibble = 2 * static_cast<long long>(mapColumn) + 2 * kMapWindowBytes - 2;
-  for (int y = 0; y < kMapWindowRows && !dos.AtEnd(kPictureChannel); ++y) {
-    if (dos.ReadLine(kPictureChannel, line) != 0) return;
+  for (int y = 0; y < kMapWindowRows && !dos.AtEnd(kWorkFileChannel); ++y) {
+    if (dos.ReadLine(kWorkFileChannel, line) != 0) return;
     DecodeLine(line, nibbles, lastShownNibble);
     StoreRow(y, nibbles, mapColumn, width, invert);
   }
@@ -125,11 +125,11 @@ void LoadMapWindow(const std::string& fileName, const std::vector<std::int32_t>&
   pc::Machine& machine = pc::Current();
   pc::DosFileSystem& dos = machine.dos();
   // Names from a directory listing come padded with blanks to 12 characters.
-  if (dos.OpenChannel(kPictureChannel, TrimBlanks(fileName), pc::ChannelMode::Input,
+  if (dos.OpenChannel(kWorkFileChannel, TrimBlanks(fileName), pc::ChannelMode::Input,
                       pc::DosFileSystem::kDefaultChannelBuffer) != 0) {
     return;
   }
   PaintWindow(dos, mapLineIndex, mapColumn, mapLineOffset, invert != 0);
-  dos.CloseChannel(kPictureChannel);
+  dos.CloseChannel(kWorkFileChannel);
   machine.cga().MarkChanged();
 }

@@ -27,7 +27,7 @@ constexpr float kMinutesPerDegree = 60.0f;
 constexpr float kWidestSpacing = 60.0f;    // pixels between horizontal lines, at most
 constexpr float kNarrowestSpacing = 30.0f;  // and at least
 constexpr int kLowestGridRow = kMapWindowRows;  // pixels: the row just below the window
-constexpr int kRightmostGridColumn = 640;  // pixels
+constexpr int kRightmostGridColumn = pc::kScreenWidth;  // pixels
 
 // Nautical miles in one display unit; a mode out of range counts as nautical.
 float NauticalMilesPerUnit(int unitsMode) {

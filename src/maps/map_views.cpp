@@ -34,7 +34,9 @@ constexpr int kCalibrateEntry = 12;
 constexpr int kPromptRow = 25;
 constexpr int kCursorTextRow = 23;
 constexpr int kCursorTextColumn = 32;
-constexpr int kMiddleColumnOffset = 312;  // pixels: 8 * mapColumn + 312 is the window's middle column
+// Pixels: 8 * mapColumn + this (312) is the window's middle column, the
+// window beginning at map pixel 8 * (mapColumn - 1).
+constexpr int kMiddleColumnOffset = 8 * (kMapWindowBytes / 2) - 8;
 
 // Paging steps of the viewer and the calibration screen.
 constexpr int kStepBytes = 16;   // a fifth of a window across

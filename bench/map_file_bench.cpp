@@ -35,6 +35,7 @@
 #include "host/headless_frontend.h"
 #include "maps/map_selection.h"
 #include "maps/picture_encoder.h"
+#include "maps/picture_format.h"
 #include "maps/picture_loader.h"
 #include "pc/machine.h"
 #include "shell/shared_state.h"
@@ -99,7 +100,7 @@ bool WriteGeoTiff(const std::string& path, int size) {
 // Random pixels, written row by row by the program's own encoder.
 bool WriteNoiseMap(const std::string& path, int size) {
   std::ofstream out(path, std::ios::binary);
-  out << PictureHeader(size, size / 8);
+  out << PictureHeaderText({size, size / 8});
   std::mt19937 random(11);
   std::vector<std::uint8_t> row(std::size_t(size), 0);
   for (int y = 0; y < size && out; ++y) {

@@ -4,13 +4,16 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "host/psf_font.h"
 #include "maps/picture_encoder.h"
+#include "maps/picture_format.h"
 #include "maps/pointer_shapes.h"
+#include "pc/angles.h"
 #include "pc/cga.h"
 #include "pc/cga_drawing.h"
 #include "pc/memory.h"
@@ -23,13 +26,11 @@ namespace {
 const char kUsage[] = "make-logo OUT  (OUT \"-\": standard output)";
 constexpr char kCommand[] = "make-logo";
 
-constexpr int kLogoWidth = 640;   // pixels
-constexpr int kLogoHeight = 175;  // pixels: the rows above the three text lines
-// A pixel of the 640x200 screen on a 4:3 monitor is 2.4 times as tall as it is
-// wide. The shapes are laid out in square units (one unit = one pixel across)
-// and squeezed by this much downwards, so that they look as drawn.
-constexpr double kPixelHeight = 2.4;  // square units
-constexpr double kPi = 3.14159265358979323846;
+constexpr int kLogoWidth = 8 * kMapWindowBytes;  // pixels
+constexpr int kLogoHeight = kMapWindowRows;      // pixels
+// The shapes are laid out in square units (one unit = one pixel across) and
+// squeezed downwards by the height of a pixel, so that they look as drawn.
+constexpr double kPixelHeight = 1.0 / pc::kPixelAspect;  // square units: 2.4
 
 const char kTitle[] = "MOVING MAP FOR GPS RECEIVERS";
 const char kTagline[] = "SCANNED MAPS  \xfa  COASTLINES  \xfa  CITIES  \xfa  AIRPORTS";
@@ -209,7 +210,7 @@ void DrawTitle(LogoScreen& screen, const std::string& word, Point topLeft) {
 // --- the compass rose ------------------------------------------------------
 
 Point Polar(Point centre, double radius, double degreesFromNorth) {
-  double angle = degreesFromNorth * kPi / 180.0;
+  double angle = degreesFromNorth * pc::kRadiansPerDegree;
   return Point{centre.u + radius * std::sin(angle), centre.v - radius * std::cos(angle)};
 }
 
@@ -281,7 +282,7 @@ void DrawTrip(LogoScreen& screen, int fromX, int toX, int baseY) {
   pc::Cga& cga = screen.cga();
   auto trackY = [&](double x) {
     double t = (x - fromX) / (toX - fromX);
-    return baseY + 9.0 * std::sin(t * 2.2 * kPi + 0.6) - 6.0 * t;
+    return baseY + 9.0 * std::sin(t * 2.2 * std::numbers::pi + 0.6) - 6.0 * t;
   };
   for (int x = fromX; x <= toX; x += 4) {
     cga.PlotPixel(x, int(std::lround(trackY(x))), 1);

@@ -4,10 +4,11 @@
 #include <cstdint>
 #include <limits>
 
+#include "pc/angles.h"
+
 namespace {
 
 constexpr double kEarthRadius = 6371.0;  // kilometres, the sphere of the program's DISTBEAR
-constexpr double kRadians = 3.14159265358979323846 / 180.0;
 constexpr double kKilometresPerNauticalMile = 1.852;
 
 double Seconds(const UtcTime& time) { return double(time.seconds) + time.milliseconds.value_or(0) / 1000.0; }
@@ -52,19 +53,21 @@ std::size_t NotePlace(const std::vector<TrackPoint>& points, const TrackWaypoint
 }  // namespace
 
 double TrackDistance(double lat1, double lon1, double lat2, double lon2) {
-  const double dLat = (lat2 - lat1) * kRadians;
-  const double dLon = (lon2 - lon1) * kRadians;
-  const double a = std::sin(dLat / 2) * std::sin(dLat / 2) +
-                   std::cos(lat1 * kRadians) * std::cos(lat2 * kRadians) * std::sin(dLon / 2) * std::sin(dLon / 2);
+  const double dLat = (lat2 - lat1) * pc::kRadiansPerDegree;
+  const double dLon = (lon2 - lon1) * pc::kRadiansPerDegree;
+  const double a = std::sin(dLat / 2) * std::sin(dLat / 2) + std::cos(lat1 * pc::kRadiansPerDegree) *
+                                                                std::cos(lat2 * pc::kRadiansPerDegree) *
+                                                                std::sin(dLon / 2) * std::sin(dLon / 2);
   return 2 * kEarthRadius * std::asin(std::sqrt(std::fmin(1.0, a)));
 }
 
 double TrackBearing(double lat1, double lon1, double lat2, double lon2) {
-  const double dLon = (lon2 - lon1) * kRadians;
-  const double y = std::sin(dLon) * std::cos(lat2 * kRadians);
-  const double x = std::cos(lat1 * kRadians) * std::sin(lat2 * kRadians) -
-                   std::sin(lat1 * kRadians) * std::cos(lat2 * kRadians) * std::cos(dLon);
-  const double degrees = std::atan2(y, x) / kRadians;
+  const double dLon = (lon2 - lon1) * pc::kRadiansPerDegree;
+  const double y = std::sin(dLon) * std::cos(lat2 * pc::kRadiansPerDegree);
+  const double x =
+      std::cos(lat1 * pc::kRadiansPerDegree) * std::sin(lat2 * pc::kRadiansPerDegree) -
+      std::sin(lat1 * pc::kRadiansPerDegree) * std::cos(lat2 * pc::kRadiansPerDegree) * std::cos(dLon);
+  const double degrees = std::atan2(y, x) / pc::kRadiansPerDegree;
   return degrees < 0 ? degrees + 360.0 : degrees;
 }
 

@@ -18,7 +18,9 @@
 #include "host/output_file.h"
 #include "maps/calibration_file.h"
 #include "maps/picture_encoder.h"
+#include "maps/picture_format.h"
 #include "mkmap_options.h"
+#include "pc/cga.h"
 #include "tool_arguments.h"
 #include "tool_commands.h"
 
@@ -29,15 +31,13 @@ const char kUsage[] =
     "[--title TEXT]";
 const char kAliasUsage[] = "png2cga IN OUT.CGA ...  (the same as mkmap)";
 
-// The 640x200 screen fills a 4:3 monitor: each pixel is 2.4 times as tall as
-// it is wide.
-constexpr double kScreenPixelHeight = (640.0 / 200.0) * (3.0 / 4.0);  // pixel widths
+// How tall a pixel of the screen is, in pixel widths: 2.4. Formed from the
+// screen's size rather than as 1 / pc::kPixelAspect: the two differ in the
+// last bit, enough to round some pictures to another number of rows than the
+// maps converted so far.
+constexpr double kScreenPixelHeight =
+    (double(pc::kScreenWidth) / pc::kScreenHeight) * pc::kMonitorHeightOverWidth;  // pixel widths
 
-// A map fills at least the screen's width.
-constexpr int kNarrowestMapBytes = 80;
-// The map index reads a file in chunks of 4096 bytes and needs every line,
-// CR LF included, to fit in one.
-constexpr std::size_t kLongestLine = 4096;
 // Rows read from GDAL at a time: enough for its caches and warps to work in
 // large pieces, few enough to keep memory small on wide pictures.
 constexpr std::size_t kStripPixels = std::size_t(1) << 20;
@@ -110,9 +110,9 @@ bool CodeRows(const std::uint8_t* dithered, int y, int rows, int width, bool inv
   for (int row = 0; row < rows; ++row, dithered += width) {
     for (int x = 0; x < width; ++x) lit[std::size_t(x)] = dithered[x] ^ (invert ? 1 : 0);
     EncodePictureRow(lit.data(), int(lit.size()), line);
-    if (line.size() > kLongestLine) {
+    if (line.size() > std::size_t(kLongestPictureLine)) {
       error = "row " + std::to_string(y + row + 1) + " codes to " + std::to_string(line.size()) +
-              " bytes, more than the " + std::to_string(kLongestLine) +
+              " bytes, more than the " + std::to_string(kLongestPictureLine) +
               " a map line may take; give a smaller --max-width";
       return false;
     }
@@ -136,7 +136,7 @@ bool WritePicture(formats::GeoreferencedPicture& picture, const MkmapOptions& op
   int width = picture.width();
   int height = picture.height();
   int rowBytes = std::max(kNarrowestMapBytes, (width + 7) / 8);
-  std::string header = PictureHeader(height, rowBytes);
+  std::string header = PictureHeaderText({height, rowBytes});
   std::fwrite(header.data(), 1, header.size(), out);
 
   int stripRows = int(std::max<std::size_t>(1, kStripPixels / std::size_t(width)));

@@ -6,10 +6,11 @@
 #include <cmath>
 #include <vector>
 
+#include "maps/picture_format.h"
+
 namespace {
 
-// The widest map line: 4095 bytes keep W and every pixel column within 16 bits.
-constexpr int kWidestPicture = 4095 * 8;  // pixels
+constexpr int kWidestPicture = kWidestMapBytes * 8;  // pixels
 
 // A decimal number, as a user types degrees and pixels: an optional sign,
 // digits with an optional point, an optional exponent. Hexadecimal ("0x10"),

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "geo/distbear.h"
+#include "pc/angles.h"
 #include "pc/graphics_statements.h"
 #include "pc/number_text.h"
 #include "pc/screen.h"
@@ -17,7 +18,6 @@ constexpr int kRoseY = 100;
 constexpr int kRingInner = 90;   // horizontal radii of the ring, pixels
 constexpr int kRingOuter = 110;
 constexpr int kCutStep = 10;     // degrees between the ring's cuts
-constexpr double kRadiansPerDegree = 3.141592653589793 / 180.0;
 // The offset of the place's symbol always lies on the ellipse of this
 // horizontal radius, outside the ring.
 constexpr double kSymbolRadius = 150.0;  // pixels
@@ -33,7 +33,7 @@ void DrawCompassRose() {
   for (int a = kCutStep; a <= 360; a += kCutStep) {
     pc::ArcSpan cut;
     cut.whole = false;
-    cut.start = cut.end = a * kRadiansPerDegree;
+    cut.start = cut.end = a * pc::kRadiansPerDegree;
     cut.startRadius = cut.endRadius = true;
     graphics.Circle(kRoseX, kRoseY, kRingOuter, 0, aspect, cut);
   }

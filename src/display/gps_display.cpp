@@ -28,8 +28,8 @@ const char kReceivingText[] = "RECEIVING...";
 // limits of ShowFix never bite; the coastline map is exactly one screen.
 constexpr std::int16_t kCompassPictureBytes = 1000;
 constexpr std::int16_t kCompassPictureLines = 1000;
-constexpr std::int16_t kCoastlinePictureBytes = 80;
-constexpr std::int16_t kCoastlinePictureLines = 175;
+constexpr std::int16_t kCoastlinePictureBytes = kMapWindowBytes;
+constexpr std::int16_t kCoastlinePictureLines = kMapWindowRows;
 
 bool IsCompassView() { return shared.displayMode == kCityView || shared.displayMode == kAirportView; }
 

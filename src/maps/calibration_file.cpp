@@ -8,11 +8,11 @@
 #include "pc/line_input.h"
 #include "pc/machine.h"
 #include "pc/number_text.h"
+#include "util/file_channels.h"
 #include "util/text_routines.h"
 
 namespace {
 
-constexpr int kCalibrationChannel = 1;
 constexpr std::size_t kPrintZone = 14;      // characters
 constexpr std::int64_t kLongestFile = 65536;  // bytes read; four numbers and a title need far less
 constexpr char kCtrlZ = '\x1a';              // ends a text file
@@ -145,11 +145,11 @@ bool WriteCalibrationFile(const std::string& fileName, const CalibrationValues& 
   // name must be free: a user's own file of that name, or a link that would
   // carry the write out of drive C:, is left alone.
   const std::string temporary = NameWithExtension(fileName, kTemporaryExtension);
-  if (dos.OpenNewChannel(kCalibrationChannel, temporary, pc::DosFileSystem::kDefaultChannelBuffer) != 0) {
+  if (dos.OpenNewChannel(kWorkFileChannel, temporary, pc::DosFileSystem::kDefaultChannelBuffer) != 0) {
     return false;
   }
-  const int written = dos.WriteText(kCalibrationChannel, CalibrationFileText(values));
-  const int closed = dos.CloseChannel(kCalibrationChannel);
+  const int written = dos.WriteText(kWorkFileChannel, CalibrationFileText(values));
+  const int closed = dos.CloseChannel(kWorkFileChannel);
   if (written != 0 || closed != 0) return false;
   return pc::ReplaceDosFile(dos, temporary, fileName) == 0;
 }
@@ -174,15 +174,15 @@ bool ParseCalibrationText(const std::string& text, CalibrationValues& values) {
 
 bool ReadCalibrationFile(const std::string& fileName, CalibrationValues& values) {
   pc::DosFileSystem& dos = pc::Current().dos();
-  if (dos.OpenChannel(kCalibrationChannel, fileName, pc::ChannelMode::Binary,
+  if (dos.OpenChannel(kWorkFileChannel, fileName, pc::ChannelMode::Binary,
                       pc::DosFileSystem::kDefaultChannelBuffer) != 0) {
     return false;
   }
-  const std::int64_t length = dos.ChannelLength(kCalibrationChannel);
+  const std::int64_t length = dos.ChannelLength(kWorkFileChannel);
   std::string text;
   int status = 0;
-  if (length > 0) status = dos.ReadBytes(kCalibrationChannel, int(length < kLongestFile ? length : kLongestFile), text);
-  dos.CloseChannel(kCalibrationChannel);
+  if (length > 0) status = dos.ReadBytes(kWorkFileChannel, int(length < kLongestFile ? length : kLongestFile), text);
+  dos.CloseChannel(kWorkFileChannel);
   if (status != 0) return false;
   return ParseCalibrationText(text, values);
 }

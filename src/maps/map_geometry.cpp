@@ -24,7 +24,7 @@ constexpr int kPointerLowerReach = 159;  // pixels
 constexpr int kPagingRightReach = 617;  // pixels
 constexpr int kPagingLowerReach = 160;  // pixels
 
-constexpr int kHalfWindowBytes = 40;
+constexpr int kHalfWindowBytes = kMapWindowBytes / 2;
 
 // Where the paging keys put the position in the window.
 constexpr int kBottomPlacementRow = 159;  // pixel rows below the window's top

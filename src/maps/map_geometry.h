@@ -1,12 +1,14 @@
 #pragma once
 
+#include "maps/picture_format.h"
+
 // The map window and the mapping from latitude and longitude to map pixels.
 // Map pixels count from 0 at the picture's top left, x east, y south; the map
 // pixel (X, Y) shows on the screen at x = X - 8 * (mapColumn - 1),
 // y = Y - mapLineOffset.
 
-// The window's middle row, 175 / 2: where centring puts a position.
-inline constexpr double kHalfWindowRows = 87.5;  // pixel rows
+// The window's middle row: where centring puts a position.
+inline constexpr double kHalfWindowRows = kMapWindowRows / 2.0;  // pixel rows
 
 // Keeps mapColumn in 1..W-80 and mapLineOffset in 0..H-176 (1 and 0 when the
 // picture is no larger than the window): the last byte column and the last

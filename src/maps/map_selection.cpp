@@ -5,24 +5,22 @@
 #include <limits>
 #include <string>
 
+#include "maps/picture_format.h"
 #include "pc/dos_codes.h"
 #include "pc/dos_files.h"
-#include "pc/line_input.h"
 #include "pc/machine.h"
-#include "pc/number_text.h"
 #include "pc/screen.h"
 #include "shell/list_picker.h"
 #include "shell/screen_routines.h"
 #include "shell/shared_state.h"
+#include "util/file_channels.h"
 #include "util/file_routines.h"
 #include "util/text_routines.h"
 
 namespace {
 
 constexpr int kMapFileEntry = 1;   // rows below menuTop
-constexpr int kPictureChannel = 1;
 constexpr int kScanChunk = 4096;   // bytes read at a time
-constexpr int kLongestLine = 4096;  // bytes of a line, its CR LF included
 
 // Why a picture file cannot be indexed; the loader could not be trusted with it.
 enum class IndexFault {
@@ -39,13 +37,14 @@ enum class IndexFault {
   kTooLarge,
 };
 
-const char* MessageOf(IndexFault fault) {
+std::string MessageOf(IndexFault fault) {
   switch (fault) {
     case IndexFault::kNotReadable: return "MAP FILE NOT READABLE";
     case IndexFault::kFirstLineNotANumber: return "MAP FILE REFUSED: FIRST LINE IS NOT A LINE COUNT";
     case IndexFault::kNoHeaderLines: return "MAP FILE REFUSED: NO TWO HEADER LINES ENDED BY CR LF";
     case IndexFault::kLastLineUnended: return "MAP FILE REFUSED: LAST LINE NOT ENDED BY CR LF";
-    case IndexFault::kLineTooLong: return "MAP FILE REFUSED: LINE LONGER THAN 4096 BYTES";
+    case IndexFault::kLineTooLong:
+      return "MAP FILE REFUSED: LINE LONGER THAN " + std::to_string(kLongestPictureLine) + " BYTES";
     case IndexFault::kCrWithoutLf: return "MAP FILE REFUSED: CR WITHOUT LF IN A LINE";
     case IndexFault::kLfWithoutCr: return "MAP FILE REFUSED: LINE ENDED BY LF WITHOUT CR";
     case IndexFault::kTooManyLines: return "MAP FILE REFUSED: MORE PICTURE LINES THAN LINE 1 GIVES";
@@ -60,35 +59,32 @@ const char* MessageOf(IndexFault fault) {
 // much of the file is read as one line may hold, so that a file without line
 // ends costs no more than any other.
 IndexFault ReadLineCount(pc::DosFileSystem& dos, const std::string& name, int& lineCount) {
-  if (dos.OpenChannel(kPictureChannel, name, pc::ChannelMode::Input, pc::DosFileSystem::kDefaultChannelBuffer) !=
+  if (dos.OpenChannel(kWorkFileChannel, name, pc::ChannelMode::Input, pc::DosFileSystem::kDefaultChannelBuffer) !=
       0) {
     return IndexFault::kNotReadable;
   }
   std::string head;
-  const int status = dos.ReadBytes(kPictureChannel, kLongestLine, head);
-  dos.CloseChannel(kPictureChannel);
+  const int status = dos.ReadBytes(kWorkFileChannel, kLongestPictureLine, head);
+  dos.CloseChannel(kWorkFileChannel);
   if (status != 0 && status != pc::channel_error::kInputPastEnd) return IndexFault::kNotReadable;
   const std::size_t end = head.find_first_of("\r\n");
-  if (end == std::string::npos && head.size() == std::size_t(kLongestLine)) return IndexFault::kLineTooLong;
-  const std::string text = TrimBlanks(head.substr(0, end));
-  if (text.empty() || !pc::IsWholeNumber16Text(text)) return IndexFault::kFirstLineNotANumber;
-  lineCount = pc::RoundToInt16(pc::NumericValue(text));
-  return lineCount < 0 ? IndexFault::kFirstLineNotANumber : IndexFault::kNone;
+  if (end == std::string::npos && head.size() == std::size_t(kLongestPictureLine)) return IndexFault::kLineTooLong;
+  return ParsePictureLineCount(head.substr(0, end), lineCount) ? IndexFault::kNone : IndexFault::kFirstLineNotANumber;
 }
 
 // Reads count bytes from the 1-based position; false when the file gave fewer.
 bool ReadChunk(pc::DosFileSystem& dos, std::int64_t position, int count, std::string& buffer) {
-  if (dos.SeekChannel(kPictureChannel, position) != 0) return false;
-  dos.ReadBytes(kPictureChannel, count, buffer);
+  if (dos.SeekChannel(kWorkFileChannel, position) != 0) return false;
+  dos.ReadBytes(kWorkFileChannel, count, buffer);
   return StringLength(buffer) == count;
 }
 
 // Records where each picture line begins, in one pass of reads of up to 4096
-// bytes. Every line must end in CR LF and be at most 4096 bytes with it: the
-// loader splits lines at a lone LF too, so a line the index took whole would
-// be drawn as several, and a CR without its LF would shift every line after.
+// bytes. Every line must end in CR LF and be at most kLongestPictureLine bytes
+// with it: the loader splits lines at a lone LF too, so a line the index took
+// whole would be drawn as several, and a CR without its LF would shift every line after.
 IndexFault ScanLines(pc::DosFileSystem& dos, std::vector<std::int32_t>& index) {
-  const std::int64_t size = dos.ChannelLength(kPictureChannel);
+  const std::int64_t size = dos.ChannelLength(kWorkFileChannel);
   if (size > std::numeric_limits<std::int32_t>::max() - 2) return IndexFault::kTooLarge;
   const std::size_t lastEntry = index.size() - 1;  // H + 1: just past the last line
   int linesEnded = 0;          // lines read with their CR LF, the two header lines included
@@ -114,7 +110,7 @@ IndexFault ScanLines(pc::DosFileSystem& dos, std::vector<std::int32_t>& index) {
         afterCr = true;
       } else if (byte == '\n') {
         return linesEnded < 2 ? IndexFault::kNoHeaderLines : IndexFault::kLfWithoutCr;
-      } else if (position - lineStart + 1 + 2 > kLongestLine) {  // this byte, then CR LF
+      } else if (position - lineStart + 1 + 2 > kLongestPictureLine) {  // this byte, then CR LF
         return IndexFault::kLineTooLong;
       }
     }
@@ -138,11 +134,11 @@ IndexFault BuildIndex(const std::string& name) {
   SetStatusLine("--> INDEXING MAP FILE ...");
   pc::WriteText(25, 1, shared.statusLine);
 
-  if (dos.OpenChannel(kPictureChannel, name, pc::ChannelMode::Binary, shared.fileBufferSize) != 0) {
+  if (dos.OpenChannel(kWorkFileChannel, name, pc::ChannelMode::Binary, shared.fileBufferSize) != 0) {
     return IndexFault::kNotReadable;
   }
   fault = ScanLines(dos, shared.mapLineIndex);
-  dos.CloseChannel(kPictureChannel);
+  dos.CloseChannel(kWorkFileChannel);
   return fault;
 }
 

@@ -12,8 +12,8 @@ void SelectMapFile();
 // mapLineIndex[k] the 1-based byte position of picture line k (1 to H) and in
 // mapLineIndex[H+1] the file length plus 1; sets mapLineCount to H.
 // A file the loader could not be trusted with (a first line that is not a
-// number, a line without CR LF, a line longer than 4096 bytes, more or fewer
-// picture lines than H) is refused: the reason goes through ShowStatus,
-// mapFileName and mapLineIndex are emptied and mapLineCount is 0.
+// number, a line without CR LF, a line longer than kLongestPictureLine bytes,
+// more or fewer picture lines than H) is refused: the reason goes through
+// ShowStatus, mapFileName and mapLineIndex are emptied and mapLineCount is 0.
 // Returns true when the map was indexed.
 bool IndexMapFile();

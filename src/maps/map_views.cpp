@@ -6,6 +6,7 @@
 
 #include "maps/calibration_file.h"
 #include "maps/map_geometry.h"
+#include "maps/picture_format.h"
 #include "maps/picture_loader.h"
 #include "maps/pointer_sprite.h"
 #include "pc/dos_files.h"
@@ -15,6 +16,7 @@
 #include "pc/screen.h"
 #include "shell/screen_routines.h"
 #include "shell/shared_state.h"
+#include "util/file_channels.h"
 #include "util/file_routines.h"
 #include "util/keyboard_timer.h"
 #include "util/output_template.h"
@@ -27,11 +29,12 @@ constexpr int kViewMapEntry = 7;
 constexpr int kMapDisplayEntry = 8;
 constexpr int kCalibrateEntry = 12;
 
-constexpr int kPictureChannel = 1;
 constexpr int kPromptRow = 25;
 constexpr int kCursorTextRow = 23;
 constexpr int kCursorTextColumn = 32;
-constexpr int kMiddleColumnOffset = 312;  // pixels: 8 * mapColumn + 312 is the window's middle column
+// Pixels: 8 * mapColumn + this (312) is the window's middle column, the
+// window beginning at map pixel 8 * (mapColumn - 1).
+constexpr int kMiddleColumnOffset = 8 * (kMapWindowBytes / 2) - 8;
 
 // Paging steps of the viewer and the calibration screen.
 constexpr int kStepBytes = 16;   // a fifth of a window across
@@ -49,17 +52,17 @@ bool MapSelected() {
 // H and W from the first two lines of the map file.
 bool ReadMapSize() {
   pc::DosFileSystem& dos = pc::Current().dos();
-  if (dos.OpenChannel(kPictureChannel, TrimBlanks(shared.mapFileName), pc::ChannelMode::Input,
+  if (dos.OpenChannel(kWorkFileChannel, TrimBlanks(shared.mapFileName), pc::ChannelMode::Input,
                       pc::DosFileSystem::kDefaultChannelBuffer) != 0) {
     // Selected a while ago, gone since.
     ShowStatusMessage("NO VALID MAP FILE SELECTED");
     return false;
   }
-  std::string lines[2];
-  for (std::string& line : lines) dos.ReadLine(kPictureChannel, line);
-  dos.CloseChannel(kPictureChannel);
-  shared.mapLineCount = static_cast<std::int16_t>(pc::RoundToInt16(pc::NumericValue(lines[0])));
-  shared.mapWidthBytes = static_cast<std::int16_t>(pc::RoundToInt16(pc::NumericValue(lines[1])));
+  PictureHeader header;
+  ReadPictureHeader(dos, kWorkFileChannel, header);
+  dos.CloseChannel(kWorkFileChannel);
+  shared.mapLineCount = static_cast<std::int16_t>(header.lineCount);
+  shared.mapWidthBytes = static_cast<std::int16_t>(header.rowBytes);
   return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "maps/map_geometry.h"
 #include "maps/picture_loader.h"
+#include "pc/angles.h"
 #include "pc/cga_drawing.h"
 #include "pc/machine.h"
 #include "pc/number_text.h"
@@ -24,8 +25,8 @@ constexpr int kGridTextEnd = 57;           // column of the template's start for
 constexpr float kMinutesPerDegree = 60.0f;
 constexpr float kWidestSpacing = 60.0f;    // pixels between horizontal lines, at most
 constexpr float kNarrowestSpacing = 30.0f;  // and at least
-constexpr int kLowestGridRow = 175;        // pixels
-constexpr int kRightmostGridColumn = 640;  // pixels
+constexpr int kLowestGridRow = kMapWindowRows;  // pixels: the row just below the window
+constexpr int kRightmostGridColumn = pc::kScreenWidth;  // pixels
 
 // Nautical miles in one display unit; a mode out of range counts as nautical.
 float NauticalMilesPerUnit(int unitsMode) {
@@ -65,8 +66,7 @@ void DrawGrid() {
   // A minute of longitude is a nautical mile only on the equator: away from it
   // the meridians close in by the cosine of the latitude, so the columns of a
   // stated size lie that much more pixels apart.
-  constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
-  const double shrink = std::cos(MiddleLatitude() * kRadiansPerDegree);
+  const double shrink = std::cos(MiddleLatitude() * pc::kRadiansPerDegree);
   float gx = float(shared.pixelsPerDegreeLon / kMinutesPerDegree / shrink);
   float gy = shared.pixelsPerDegreeLat / kMinutesPerDegree;
   const float factor = NauticalMilesPerUnit(shared.unitsMode);

@@ -4,11 +4,6 @@
 
 namespace {
 
-constexpr int kLongestRun = 14;  // nibbles: the run count of code 255
-const char kLineEnd[] = "\r\n";
-
-int RowBytes(int width) { return width / 8 + (width % 8 != 0); }
-
 // The picture lines, without the header.
 std::string EncodeRows(const std::vector<std::uint8_t>& pixels, int width, int height) {
   std::string text;
@@ -29,7 +24,7 @@ std::string EncodePictureRow(const std::uint8_t* pixels, int width) {
 }
 
 void EncodePictureRow(const std::uint8_t* pixels, int width, std::string& line) {
-  const int nibbleCount = 2 * RowBytes(width);
+  const int nibbleCount = 2 * RowBytesOf(width);
   const int wholeNibbles = width / 4;
   // Nibble i of the row: four pixels, the leftmost in the top bit; pixels
   // past the width are dark.
@@ -52,35 +47,26 @@ void EncodePictureRow(const std::uint8_t* pixels, int width, std::string& line) 
   for (int i = 0; i < nibbleCount; ++i) {
     int next = i == 0 ? value : nibble(i);
     if (run > 0 && (next != value || run == kLongestRun)) {
-      *out++ = char((run + 1) * 16 + value);
+      *out++ = RunCharacter(run, value);
       run = 0;
     }
     value = next;
     ++run;
   }
-  if (run > 0) *out++ = char((run + 1) * 16 + value);
-  *out++ = kLineEnd[0];
-  *out++ = kLineEnd[1];
+  if (run > 0) *out++ = RunCharacter(run, value);
+  *out++ = kPictureLineEnd[0];
+  *out++ = kPictureLineEnd[1];
   line.resize(std::size_t(out - line.data()));
-}
-
-std::string PictureHeader(int height, int rowBytes) {
-  return std::to_string(height) + kLineEnd + std::to_string(rowBytes) + kLineEnd;
 }
 
 std::string EncodePicture(const std::vector<std::uint8_t>& pixels, int width, int height) {
   if (!SizesMatch(pixels, width, height)) return "";
-  return PictureHeader(height, RowBytes(width)) + EncodeRows(pixels, width, height);
+  return PictureHeaderText({height, RowBytesOf(width)}) + EncodeRows(pixels, width, height);
 }
 
 std::string EncodeLogo(const std::vector<std::uint8_t>& pixels, int width, int height) {
   if (!SizesMatch(pixels, width, height)) return "";
-  std::string lines = std::to_string(height);
-  std::string bytes = std::to_string(RowBytes(width));
-  int blanks = kLogoHeaderBytes - 2 * 2 - int(lines.size() + bytes.size());
-  if (blanks < 0) return "";
-  // Leading blanks right-align the two numbers, as a listing would show them.
-  std::string header = std::string(std::size_t(blanks - blanks / 2), ' ') + lines + kLineEnd +
-                       std::string(std::size_t(blanks / 2), ' ') + bytes + kLineEnd;
+  const std::string header = LogoHeaderText({height, RowBytesOf(width)});
+  if (header.empty()) return "";
   return header + EncodeRows(pixels, width, height);
 }

@@ -9,13 +9,11 @@
 #include "pc/dos_memory.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
-#include "pc/number_text.h"
+#include "util/file_channels.h"
 #include "util/text_routines.h"
 
 namespace {
 
-constexpr int kPictureChannel = 1;
-constexpr int kWidestPicture = 32767;  // map bytes a line; the buffer is then 128 KiB
 constexpr int kParagraphBytes = 16;
 
 // The nibbles of the line being decoded, 1 to 2W, as 16-bit words in a DOS
@@ -70,10 +68,10 @@ void DecodeLine(const std::string& line, NibbleBuffer& nibbles, long long lastSh
   long long pos = 1;
   const long long nibbleCount = nibbles.nibbleCount();
   for (unsigned char code : line) {
-    int count = code / 16 - 1;
+    const int count = RunNibbles(code);
     if (count > 0) {
       long long last = std::min<long long>(pos + count - 1, nibbleCount);
-      if (last >= pos) nibbles.Fill(int(pos), code % 16, int(last - pos + 1));
+      if (last >= pos) nibbles.Fill(int(pos), RunValue(code), int(last - pos + 1));
       pos += count;
     }
     if (pos > lastShownNibble) return;
@@ -99,22 +97,22 @@ void StoreRow(int y, const NibbleBuffer& nibbles, long long mapColumn, int width
 
 void PaintWindow(pc::DosFileSystem& dos, const std::vector<std::int32_t>& mapLineIndex, int mapColumn,
                  int mapLineOffset, bool invert) {
-  std::string line;
-  if (dos.ReadLine(kPictureChannel, line) != 0) return;  // H: the index already knows the lines
-  if (dos.ReadLine(kPictureChannel, line) != 0) return;
-  int width = std::min(pc::RoundToInt16(pc::NumericValue(line)), kWidestPicture);
+  PictureHeader header;  // its line count is not needed: the index knows the lines
+  if (!ReadPictureHeader(dos, kWorkFileChannel, header)) return;
+  const int width = std::min(header.rowBytes, kWidestPictureBytes);
   if (width < 1) return;
 
   long long entry = static_cast<long long>(mapLineOffset) + 1;
   if (entry < 1 || entry >= static_cast<long long>(mapLineIndex.size())) return;
   std::int32_t start = mapLineIndex[std::size_t(entry)];
-  if (start < 1 || dos.SeekChannel(kPictureChannel, start) != 0) return;
+  if (start < 1 || dos.SeekChannel(kWorkFileChannel, start) != 0) return;
 
   NibbleBuffer nibbles(2 * width);
   if (!nibbles.allocated()) return;
+  std::string line;
   long long lastShownNibble = 2 * static_cast<long long>(mapColumn) + 2 * kMapWindowBytes - 2;
-  for (int y = 0; y < kMapWindowRows && !dos.AtEnd(kPictureChannel); ++y) {
-    if (dos.ReadLine(kPictureChannel, line) != 0) return;
+  for (int y = 0; y < kMapWindowRows && !dos.AtEnd(kWorkFileChannel); ++y) {
+    if (dos.ReadLine(kWorkFileChannel, line) != 0) return;
     DecodeLine(line, nibbles, lastShownNibble);
     StoreRow(y, nibbles, mapColumn, width, invert);
   }
@@ -127,11 +125,11 @@ void LoadMapWindow(const std::string& fileName, const std::vector<std::int32_t>&
   pc::Machine& machine = pc::Current();
   pc::DosFileSystem& dos = machine.dos();
   // Names from a directory listing come padded with blanks to 12 characters.
-  if (dos.OpenChannel(kPictureChannel, TrimBlanks(fileName), pc::ChannelMode::Input,
+  if (dos.OpenChannel(kWorkFileChannel, TrimBlanks(fileName), pc::ChannelMode::Input,
                       pc::DosFileSystem::kDefaultChannelBuffer) != 0) {
     return;
   }
   PaintWindow(dos, mapLineIndex, mapColumn, mapLineOffset, invert != 0);
-  dos.CloseChannel(kPictureChannel);
+  dos.CloseChannel(kWorkFileChannel);
   machine.cga().MarkChanged();
 }

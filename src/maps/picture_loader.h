@@ -3,14 +3,7 @@
 #include <string>
 #include <vector>
 
-// Map picture files ("*.CGA" and the logo LOGO.SYS) are text files of
-// run-length coded pixel rows: line 1 the number of rows H, line 2 the bytes
-// per row W, then one line per row, every line ended by CR LF. A run character
-// of code c stands for c / 16 - 1 nibbles (four pixels each, the leftmost in
-// the top bit) of value c % 16.
-
-inline constexpr int kMapWindowRows = 175;   // pixel rows above the three text lines
-inline constexpr int kMapWindowBytes = 80;   // map bytes across the screen (640 pixels)
+#include "maps/picture_format.h"
 
 // Paints the window of the picture that begins at map byte mapColumn (1-based)
 // and map row mapLineOffset (0-based) into the upper 175 pixel rows of the
@@ -24,7 +17,7 @@ inline constexpr int kMapWindowBytes = 80;   // map bytes across the screen (640
 //   - map bytes the picture does not have (W below 80, or a window beyond its
 //     right edge) show dark, inverted or not;
 //   - codes below 16 count as no run, like 16 to 31;
-//   - W is taken up to 32767; a W below 1 is no picture and nothing is shown;
+//   - W is taken up to kWidestPictureBytes; a W below 1 is no picture and nothing is shown;
 //   - a file that ends early, or a broken header, ends the load; rows not
 //     reached keep what they showed;
 //   - an index entry that is missing or points before the file reads nothing.

@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kBlinkPauseTicks = 8;      // about 0.44 seconds
 constexpr int kReplayPauseDivisor = 4;   // pause while replaying: replayDelay / 4 ticks
-constexpr double kCircleAspect = 5.0 / 12.0;
 
 // The screen pixel of the pointer's top left cell.
 int PointerLeft() { return shared.pointerScreenX - shared.hotSpotColumn + 1; }
@@ -62,7 +61,7 @@ void RestorePointerBackground() {
   pc::PutBlock(cga, PointerLeft(), PointerTop(), shared.pointerSaveBuffer);
   if (shared.traceShown != 0) {
     pc::DrawCircle(cga, shared.pointerScreenX, shared.pointerScreenY, shared.traceRadius,
-                   shared.pointerColour, kCircleAspect);
+                   shared.pointerColour, pc::kPixelAspect);
   }
 }
 

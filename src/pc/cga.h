@@ -14,9 +14,20 @@ inline constexpr int kScreenWidth = 640;   // pixels
 inline constexpr int kScreenHeight = 200;  // pixels
 inline constexpr int kTextRows = 25;
 inline constexpr int kTextColumns = 80;
+
+// The 640x200 screen fills a 4:3 monitor, so a pixel is 2.4 times as tall as
+// it is wide.
+inline constexpr double kMonitorHeightOverWidth = 3.0 / 4.0;
+// The pixels a length takes down over those it takes across (5/12): an
+// ellipse whose vertical radius is this times its horizontal one, both in
+// pixels, looks round.
+inline constexpr double kPixelAspect = (double(kScreenHeight) / kScreenWidth) / kMonitorHeightOverWidth;
+
 // Each graphics bank holds every other pixel row: even rows at B800h, odd at BA00h.
-inline constexpr std::uint32_t kCgaLinear = 0xB8000;
+inline constexpr std::uint16_t kCgaSegment = 0xB800;
+inline constexpr std::uint32_t kCgaLinear = std::uint32_t(kCgaSegment) * 16;
 inline constexpr std::uint32_t kOddBankOffset = 0x2000;  // bytes
+inline constexpr std::uint16_t kCgaOddBankSegment = std::uint16_t(kCgaSegment + kOddBankOffset / 16);
 inline constexpr int kBytesPerPixelRow = 80;
 
 // The colour graphics adapter: its two modes and its memory as the card lays it

@@ -19,7 +19,7 @@ void DrawLine(Cga& cga, int x1, int y1, int x2, int y2, int colour);
 // where a pixel is 12/5 times as tall as it is wide. The outline has no gaps
 // (each pixel touches the next, sideways or at a corner). Radius 0 plots the
 // centre; a negative radius draws nothing.
-void DrawCircle(Cga& cga, int cx, int cy, int radius, int colour, double aspect = 5.0 / 12.0);
+void DrawCircle(Cga& cga, int cx, int cy, int radius, int colour, double aspect = kPixelAspect);
 
 // Blocks copied off the screen and back, to let a sprite move over a picture
 // without damaging it. The buffer begins with the block's width and height in

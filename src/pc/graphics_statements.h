@@ -58,7 +58,7 @@ class Graphics {
   void Line(double x1, double y1, double x2, double y2, int colour);
   // An ellipse of the given radius (window units along x) and aspect, or an arc
   // of it (span angles in radians).
-  void Circle(double x, double y, double radius, int colour, double aspect = 5.0 / 12.0,
+  void Circle(double x, double y, double radius, int colour, double aspect = kPixelAspect,
               const ArcSpan& span = ArcSpan{});
   // Fills from (x, y) with paint up to the border colour, within the area.
   void Paint(double x, double y, int paint, int border);

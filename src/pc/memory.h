@@ -59,7 +59,4 @@ inline constexpr std::uint16_t kKeyboardBufferLimit = 0x82;  // word: end offset
 inline constexpr std::uint32_t kTicksPerDay = 0x1800B0;
 }  // namespace bios
 
-inline constexpr std::uint16_t kCgaSegment = 0xB800;
-inline constexpr std::uint16_t kCgaOddBankSegment = 0xBA00;
-
 }  // namespace pc

@@ -3,11 +3,12 @@
 #include <cctype>
 #include <cmath>
 
+#include "pc/angles.h"
+
 namespace pc {
 
 namespace {
 
-constexpr double kRadiansPerDegree = 3.141592653589793 / 180.0;
 constexpr long kMaxNumber = 32767;
 
 class ShapeReader {

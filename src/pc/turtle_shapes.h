@@ -2,6 +2,8 @@
 #include <map>
 #include <string>
 
+#include "pc/cga.h"
+
 namespace pc {
 
 // The turtle of the shape language: where the pen is (pixels, reals so that
@@ -16,7 +18,7 @@ struct TurtleState {
   // Vertical pixel size over horizontal of the screen. A turned move is turned
   // as it looks on the monitor, so a shape keeps its form at every angle; at
   // angle 0 a unit is scale/4 pixels both ways.
-  double aspect = 5.0 / 12.0;
+  double aspect = kPixelAspect;
 };
 
 // What a shape draws on.

@@ -4,17 +4,14 @@
 #include "places/place_search.h"
 #include "places/place_word.h"
 #include "shell/shared_state.h"
+#include "util/file_channels.h"
 #include "util/keyboard_timer.h"
-
-namespace {
-constexpr int kDatabaseChannel = 1;
-}  // namespace
 
 bool SearchDatabase(const std::string& fileName, const std::string& searchWord, int maxRecords, bool pollEscape,
                     const std::function<void(const std::string& line)>& onMatch, long* tooLongRecords) {
   const std::int32_t start = SkipToFirstMatch(fileName, searchWord);
   pc::DosFileSystem& dos = pc::Current().dos();
-  if (dos.OpenChannel(kDatabaseChannel, fileName, pc::ChannelMode::Input, shared.fileBufferSize) != 0) return false;
+  if (dos.OpenChannel(kWorkFileChannel, fileName, pc::ChannelMode::Input, shared.fileBufferSize) != 0) return false;
   const PlaceWordPattern pattern(searchWord);
   bool escaped = false;
   auto escapePressed = [&] {
@@ -23,8 +20,8 @@ bool SearchDatabase(const std::string& fileName, const std::string& searchWord, 
   };
   int matches = 0;
   std::string line;
-  if (dos.SeekChannel(kDatabaseChannel, start) == 0) {
-    PlaceRecordReader records(dos, kDatabaseChannel, shared.fileBufferSize);
+  if (dos.SeekChannel(kWorkFileChannel, start) == 0) {
+    PlaceRecordReader records(dos, kWorkFileChannel, shared.fileBufferSize);
     while (matches < maxRecords && !escapePressed()) {
       const PlaceRecordReader::Result result = records.Next(line, [&] { return !escapePressed(); });
       if (result == PlaceRecordReader::Result::kEnd || result == PlaceRecordReader::Result::kStopped) break;
@@ -38,6 +35,6 @@ bool SearchDatabase(const std::string& fileName, const std::string& searchWord, 
       }
     }
   }
-  dos.CloseChannel(kDatabaseChannel);
+  dos.CloseChannel(kWorkFileChannel);
   return escaped;
 }

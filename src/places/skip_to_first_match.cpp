@@ -5,10 +5,10 @@
 #include "places/place_search.h"
 #include "places/place_word.h"
 #include "shell/shared_state.h"
+#include "util/file_channels.h"
 #include "util/text_routines.h"
 
 namespace {
-constexpr int kDatabaseChannel = 1;
 constexpr std::int64_t kScanBlock = 4096;  // bytes read at a time, lines not split
 }  // namespace
 
@@ -20,15 +20,15 @@ std::int32_t SkipToFirstMatch(const std::string& fileName, const std::string& se
   pc::DosFileSystem& dos = pc::Current().dos();
   // Read-only access: the databases are never written, and a missing one
   // must not be created by looking at it.
-  if (dos.OpenChannel(kDatabaseChannel, fileName, pc::ChannelMode::Input, shared.fileBufferSize) != 0) return 1;
-  const std::int64_t size = dos.ChannelLength(kDatabaseChannel);
+  if (dos.OpenChannel(kWorkFileChannel, fileName, pc::ChannelMode::Input, shared.fileBufferSize) != 0) return 1;
+  const std::int64_t size = dos.ChannelLength(kWorkFileChannel);
   const std::int64_t block = std::min(kScanBlock, size);
   std::int64_t pos = 1;
   std::string bytes;
   const PlaceWordPattern pattern(searchWord);
   for (;;) {
-    if (dos.SeekChannel(kDatabaseChannel, pos) != 0) break;
-    if (dos.ReadBytes(kDatabaseChannel, int(block), bytes) != 0) break;
+    if (dos.SeekChannel(kWorkFileChannel, pos) != 0) break;
+    if (dos.ReadBytes(kWorkFileChannel, int(block), bytes) != 0) break;
     if (pattern.FoundIn(bytes)) break;
     const int lastReturn = FindTextReverse(-1, bytes, shared.keyEnter);
     if (lastReturn == 0) break;
@@ -40,6 +40,6 @@ std::int32_t SkipToFirstMatch(const std::string& fileName, const std::string& se
     if (std::size_t(lastReturn) < bytes.size() && bytes[std::size_t(lastReturn)] == '\n') pos += 1;
     if (size - pos < block) break;
   }
-  dos.CloseChannel(kDatabaseChannel);
+  dos.CloseChannel(kWorkFileChannel);
   return std::int32_t(pos);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gps/nmea_parser.h"
+#include "pc/cga.h"
 #include "shell/display_units.h"
 
 // File buffer lengths for the place databases, replay and the map index:
@@ -25,7 +26,7 @@ inline constexpr std::int16_t kCoastlineView = 3;
 struct SharedState {
   // --- start-up settings ---
   std::int16_t fileBufferSize = kFileBufferBytes;  // bytes; kLargeFileBufferBytes with "/L"
-  float pixelAspect = 0.41666667f;    // vertical over horizontal pixel scale of the 640x200 screen
+  float pixelAspect = float(pc::kPixelAspect);  // vertical over horizontal pixel scale of the 640x200 screen
   std::string arrowShapeErase = "C0BD1L1U2L1E2F2L1D2L1BU2P0,0";
   std::string arrowShapeDraw = "C1BD1L1U2L1E2F2L1D2L1BU2P1,1";
   std::string keyLeft = std::string("\0K", 2);

@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include "maps/picture_format.h"
 #include "maps/picture_loader.h"
 #include "maps/pointer_shapes.h"
 #include "pc/machine.h"
@@ -17,10 +18,10 @@ namespace {
 
 void ShowLogo() {
   pc::SetScreenMode(pc::ScreenMode::Graphics640x200);
-  // The logo's two header lines are 13 bytes long, so its first picture line
-  // begins at byte 14; it is never inverted.
+  // The logo's header has a fixed length, so its first picture line needs no
+  // index; it is never inverted.
   shared.mapLineIndex.assign(3, 0);
-  shared.mapLineIndex[1] = 14;
+  shared.mapLineIndex[1] = kLogoFirstLinePosition;
   LoadMapWindow("LOGO.SYS", shared.mapLineIndex, 1, 0, 0);
   shared.bottomMessage = kMakerContactLine;
   ShowBottomLines();

@@ -4,10 +4,10 @@
 
 #include "pc/screen.h"
 #include "shell/shared_state.h"
+#include "util/file_channels.h"
 
 namespace {
 
-constexpr int kWorldChannel = 1;
 constexpr int kWorldBuffer = 4096;  // bytes
 constexpr int kRecordBytes = 4;
 
@@ -32,17 +32,17 @@ void MarkPlace(pc::Graphics& graphics, float latitude, float longitude, int colo
 }  // namespace
 
 bool OpenWorldFile(pc::DosFileSystem& dos) {
-  return dos.OpenChannel(kWorldChannel, kWorldFile, pc::ChannelMode::Binary, kWorldBuffer) == 0;
+  return dos.OpenChannel(kWorkFileChannel, kWorldFile, pc::ChannelMode::Binary, kWorldBuffer) == 0;
 }
 
-void CloseWorldFile(pc::DosFileSystem& dos) { dos.CloseChannel(kWorldChannel); }
+void CloseWorldFile(pc::DosFileSystem& dos) { dos.CloseChannel(kWorkFileChannel); }
 
 WorldFileRecords::WorldFileRecords(pc::DosFileSystem& dos)
-    : dos_(dos), records_(CoastRecordCount(dos.ChannelLength(kWorldChannel))) {}
+    : dos_(dos), records_(CoastRecordCount(dos.ChannelLength(kWorkFileChannel))) {}
 
 void WorldFileRecords::Read(long first, long count, std::vector<CoastRecord>& records) {
-  dos_.SeekChannel(kWorldChannel, std::int64_t(first - 1) * kRecordBytes + 1);
-  dos_.ReadBytes(kWorldChannel, int(count * kRecordBytes), bytes_);
+  dos_.SeekChannel(kWorkFileChannel, std::int64_t(first - 1) * kRecordBytes + 1);
+  dos_.ReadBytes(kWorkFileChannel, int(count * kRecordBytes), bytes_);
   DecodeCoastRecords(bytes_, count, records);
 }
 

@@ -101,12 +101,12 @@ class MkmapTest : public maps_testing::MapsTest {
     map.lit.assign(std::size_t(map.width) * std::size_t(height), 2);
     for (int top = 0; top < height; top += kMapWindowRows) {
       int offset = std::min(top, std::max(0, height - kMapWindowRows));
-      for (int column = 1;; column += 80) {
-        int first = std::min(column, bytes - 79);
+      for (int column = 1;; column += kMapWindowBytes) {
+        int first = std::min(column, bytes - kMapWindowBytes + 1);
         FillScreen(0x5A);
         LoadMapWindow(name, shared.mapLineIndex, first, offset, 0);
         for (int y = 0; y < std::min(kMapWindowRows, height - offset); ++y) {
-          for (int b = 0; b < 80; ++b) {
+          for (int b = 0; b < kMapWindowBytes; ++b) {
             std::uint8_t value = ScreenByte(y, b + 1);
             for (int bit = 0; bit < 8; ++bit) {
               int x = (first - 1 + b) * 8 + bit;
@@ -114,7 +114,7 @@ class MkmapTest : public maps_testing::MapsTest {
             }
           }
         }
-        if (first == bytes - 79) break;
+        if (first == bytes - kMapWindowBytes + 1) break;
       }
     }
     return map;

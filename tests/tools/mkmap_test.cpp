@@ -213,7 +213,9 @@ TEST_F(MkmapTest, BadOptionsAreUsageErrors) {
         "mkmap a.png B.CGA --bounds 5,45,0x7p0,46", "mkmap a.png B.CGA --bounds '5, 45,7,46'",
         "mkmap a.png B.CGA --bounds 5,45,inf,46", "mkmap a.png B.CGA --bounds 5,nan,7,46",
         "mkmap a.png B.CGA --bounds 5,45,7,46e999", "mkmap a.png B.CGA --max-width 0x100",
-        "mkmap a.png B.CGA --max-width 0", "mkmap a.png B.CGA --max-width", "mkmap a.png B.CGA --title A,B",
+        "mkmap a.png B.CGA --max-width 0", "mkmap a.png B.CGA --max-width",
+        // One pixel wider than the widest map whose width in pixels is a 16-bit number.
+        "mkmap a.png B.CGA --max-width 32761", "mkmap a.png B.CGA --title A,B",
         "mkmap a.png B.CGA --fast"}) {
     EXPECT_EQ(Tool(arguments), 2) << arguments;
     EXPECT_NE(Errors().find("usage: terrix-tool mkmap"), std::string::npos) << arguments;

@@ -9,7 +9,6 @@ namespace {
 
 constexpr int kWorldChannel = 1;
 constexpr int kWorldBuffer = 4096;  // bytes
-constexpr int kRecordBytes = 4;
 
 // File units per degree, in single precision as the drawing computes.
 constexpr float kLatitudeUnits = float(kCoastLatitudeUnits);
@@ -41,8 +40,8 @@ WorldFileRecords::WorldFileRecords(pc::DosFileSystem& dos)
     : dos_(dos), records_(CoastRecordCount(dos.ChannelLength(kWorldChannel))) {}
 
 void WorldFileRecords::Read(long first, long count, std::vector<CoastRecord>& records) {
-  dos_.SeekChannel(kWorldChannel, std::int64_t(first - 1) * kRecordBytes + 1);
-  dos_.ReadBytes(kWorldChannel, int(count * kRecordBytes), bytes_);
+  dos_.SeekChannel(kWorldChannel, std::int64_t(first - 1) * kCoastRecordBytes + 1);
+  dos_.ReadBytes(kWorldChannel, int(count * kCoastRecordBytes), bytes_);
   DecodeCoastRecords(bytes_, count, records);
 }
 

@@ -78,9 +78,9 @@ void DrawCoastlines(pc::DosFileSystem& dos) {
   DrawCoastGroups(source, window, plotter);
   CloseWorldFile(dos);
 
-  if (!shared.cityName.empty()) MarkPlace(graphics, shared.cityLatitude, shared.cityLongitude, lineColour);
-  if (!shared.airportLocation.empty()) {
-    MarkPlace(graphics, shared.airportLatitude, shared.airportLongitude, lineColour);
+  if (!shared.city.name.empty()) MarkPlace(graphics, shared.city.latitude, shared.city.longitude, lineColour);
+  if (!shared.airport.location.empty()) {
+    MarkPlace(graphics, shared.airport.latitude, shared.airport.longitude, lineColour);
   }
   graphics.ResetView();
   graphics.ResetWindow();

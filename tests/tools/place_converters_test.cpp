@@ -360,7 +360,9 @@ TEST_F(PlaceConverters, MkplacesRefusesWhatNoRecordCanHold) {
     EXPECT_EQ(Tool(std::string("mkplaces cities ") + c.file + " CITIES.DAT"), c.status) << c.file;
     const std::string said = ReadFile(c.status == 0 ? "out.txt" : "err.txt");
     EXPECT_NE(said.find(c.said), std::string::npos) << c.file << ": " << said;
-    if (c.status != 0) EXPECT_EQ(ReadFile("CITIES.DAT"), "old") << c.file;
+    if (c.status != 0) {
+      EXPECT_EQ(ReadFile("CITIES.DAT"), "old") << c.file;
+    }
   }
   EXPECT_EQ(ReadFile("CITIES.DAT"), "\"Fine\",2,10,0\r\n");
 }

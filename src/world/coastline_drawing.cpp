@@ -13,7 +13,8 @@ constexpr int kWorldBuffer = 4096;  // bytes
 // File units per degree, in single precision as the drawing computes.
 constexpr float kLatitudeUnits = float(kCoastLatitudeUnits);
 constexpr float kLongitudeUnits = float(kCoastLongitudeUnits);
-constexpr float kHalfWidthUnits = 91.02f;  // half the window's width per degree of width
+// Half the window's width, per degree of its width, in longitude units.
+constexpr float kHalfWidthUnits = float(kCoastLongitudeUnits / 2);
 
 // The drawing area, pixels; the border stands just outside it.
 constexpr int kAreaLeft = 1;

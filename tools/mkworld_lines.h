@@ -14,6 +14,7 @@
 // 180-degree meridian, ended there and begun again at the other edge of the
 // map, both at the latitude where the short way meets it. A closed ring
 // begins right after its first break, so that it falls into as many pieces
-// as it has breaks. A piece of one point is kept only where a frame edge
-// leaves it inside the line, or where the line is that one point.
+// as it has breaks. A piece of one point is kept where a frame edge follows
+// it (at the start of a line, or between two edges) and where the line is
+// that one point; the point a line ends on after its last edge is left out.
 std::vector<std::vector<LonLat>> SplitAtFrameAndMeridian(std::vector<LonLat> points);

@@ -70,6 +70,16 @@ std::string Number(const std::optional<double>& value, const char* format) {
 
 }  // namespace
 
+std::optional<std::int64_t> SecondsSince1970(int year, int month, int day, int hour, int minute, int second) {
+  if (month < 1 || day < 1) return std::nullopt;
+  const std::chrono::year_month_day date{std::chrono::year(year), std::chrono::month(unsigned(month)),
+                                         std::chrono::day(unsigned(day))};
+  if (!date.ok()) return std::nullopt;
+  const std::chrono::sys_seconds moment = sys_days(date) + std::chrono::hours(hour) + std::chrono::minutes(minute) +
+                                          std::chrono::seconds(second);
+  return std::int64_t(moment.time_since_epoch().count());
+}
+
 std::optional<UtcTime> ParseUtcTime(const std::string& text) {
   int year, month, day, hour, minute, second;
   if (!Digits(text, 0, 4, year) || text.size() < 19 || text[4] != '-' || !Digits(text, 5, 2, month) ||
@@ -78,11 +88,10 @@ std::optional<UtcTime> ParseUtcTime(const std::string& text) {
       !Digits(text, 17, 2, second) || hour > 23 || minute > 59 || second > 60) {
     return std::nullopt;
   }
-  const std::chrono::year_month_day date{std::chrono::year(year), std::chrono::month(unsigned(month)),
-                                         std::chrono::day(unsigned(day))};
-  if (!date.ok()) return std::nullopt;
+  const std::optional<std::int64_t> seconds = SecondsSince1970(year, month, day, hour, minute, second);
+  if (!seconds) return std::nullopt;
   UtcTime time;
-  time.seconds = std::int64_t(sys_days(date).time_since_epoch().count()) * 86400 + hour * 3600 + minute * 60 + second;
+  time.seconds = *seconds;
   std::size_t at = 19;
   if (at < text.size() && (text[at] == '.' || text[at] == ',')) {
     int thousandths = 0;

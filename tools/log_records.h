@@ -14,6 +14,11 @@ struct UtcTime {
   std::optional<int> milliseconds;
 };
 
+// The seconds since 1970 of a moment in UTC given by its calendar date and
+// time of day (a second of 60 counted as the next minute's 0); empty when
+// there is no such date.
+std::optional<std::int64_t> SecondsSince1970(int year, int month, int day, int hour, int minute, int second);
+
 // "YYYY-MM-DDTHH:MM:SS" with an optional fraction and an optional "Z" or
 // offset ("+02:00"; "T" may be a blank), as GPX, KML and CSV files write times.
 std::optional<UtcTime> ParseUtcTime(const std::string& text);

@@ -5,7 +5,6 @@
 #include <gdal.h>
 #include <ogrsf_frmts.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -131,13 +130,11 @@ std::optional<UtcTime> FieldTime(OGRFeature& feature, int field) {
   int year, month, day, hour, minute, zone;
   float second;
   if (!feature.GetFieldAsDateTime(field, &year, &month, &day, &hour, &minute, &second, &zone)) return std::nullopt;
-  const std::chrono::year_month_day date{std::chrono::year(year), std::chrono::month(unsigned(month)),
-                                         std::chrono::day(unsigned(day))};
-  if (!date.ok()) return std::nullopt;
-  UtcTime time;
   const double whole = std::floor(second);
-  time.seconds = std::int64_t(std::chrono::sys_days(date).time_since_epoch().count()) * 86400 + hour * 3600 +
-                 minute * 60 + std::int64_t(whole);
+  const std::optional<std::int64_t> seconds = SecondsSince1970(year, month, day, hour, minute, int(whole));
+  if (!seconds) return std::nullopt;
+  UtcTime time;
+  time.seconds = *seconds;
   const int thousandths = int(std::lround((second - whole) * 1000));
   if (thousandths > 0 && thousandths < 1000) time.milliseconds = thousandths;
   // OGR's zone: 100 is UTC, each step from it a quarter of an hour; 0 and 1

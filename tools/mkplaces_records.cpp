@@ -1,7 +1,6 @@
 #include "mkplaces_records.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <unordered_map>
@@ -64,23 +63,10 @@ std::optional<double> FirstNumber(const PlaceRow& row, const std::vector<std::st
   return std::nullopt;
 }
 
-// Degrees with up to five decimals (about a metre), no trailing zeros.
-std::string CoordinateText(double degrees) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.5f", degrees);
-  std::string result = text;
-  while (result.back() == '0') result.pop_back();
-  if (result.back() == '.') result.pop_back();
-  if (result == "-0") result = "0";
-  return result;
-}
-
 // The room a town takes in an airport's location at most, so that the
 // airport's own name keeps the larger part.
 constexpr std::size_t kLongestTown = kLongestPlaceText / 2;
 constexpr std::size_t kLongestCode = 8;
-
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 // The text cut to `longest` characters, without blanks at its end.
 std::string CutTo(std::string text, std::size_t longest, bool& cut) {
@@ -149,8 +135,6 @@ void PlaceRecordMaker::Add(const PlaceRow& row) {
     ++counts_.altitudeOutOfRange;
     return;
   }
-  const std::string numbers =
-      CoordinateText(*longitude) + "," + CoordinateText(*latitude) + "," + std::to_string(std::lround(feet));
 
   respelt_ = cut_ = unspelt_ = marked_ = false;
   std::string name = Field(row, Find(row, keys.name), true);
@@ -158,12 +142,14 @@ void PlaceRecordMaker::Add(const PlaceRow& row) {
     ++counts_.noName;
     return;
   }
-  Entry entry;
   if (!options_.airports) {
+    CityEntry entry;
     const std::string* country = Find(row, keys.country);
     const std::string* region = Find(row, keys.region);
-    entry = {name, country == nullptr ? std::string() : *country, region == nullptr ? std::string() : *region,
-             "," + numbers};
+    entry.city = {name, *longitude, *latitude, feet};
+    entry.country = country == nullptr ? std::string() : *country;
+    entry.region = region == nullptr ? std::string() : *region;
+    cities_.push_back(std::move(entry));
   } else {
     std::string id = Field(row, Find(row, keys.id), false);
     if (id.empty()) {
@@ -179,48 +165,45 @@ void PlaceRecordMaker::Add(const PlaceRow& row) {
     if (!town.empty() && FindPlaceWord(name, town) == 0) ending = ", " + CutTo(town, kLongestTown, cut_);
     if (!iata.empty()) ending += " (" + CutTo(iata, kLongestCode, cut_) + ")";
     const std::string location = WithEnding(name, ending, cut_);
-    entry.rest = Quoted(id) + "," + Quoted(location) + "," + numbers + "," + Quoted(Field(row, Find(row, keys.variation), false)) +
-                 "," + Quoted(Field(row, Find(row, keys.runways), false)) + "," + Quoted(Field(row, Find(row, keys.approaches), false));
+    std::string variation = Field(row, Find(row, keys.variation), false);
+    std::string runways = Field(row, Find(row, keys.runways), false);
+    std::string approaches = Field(row, Find(row, keys.approaches), false);
+    airports_.push_back({id, location, *longitude, *latitude, feet, variation, runways, approaches});
   }
   counts_.respelt += respelt_;
   counts_.cut += cut_;
   counts_.unspelt += unspelt_;
   counts_.marked += marked_;
   ++counts_.written;
-  entries_.push_back(std::move(entry));
 }
 
 // A name shared by several places gets its country, and where the country
 // holds several of them too, the country's first division (US-IL): what
 // people write after a town's name to say which one they mean.
 std::string PlaceRecordMaker::Records() {
-  std::unordered_map<std::string, int> sameName, sameInCountry;
-  auto nameKey = [](const Entry& entry) { return PlaceWordKey(entry.name); };
-  auto countryKey = [](const Entry& entry) { return PlaceWordKey(entry.name) + '\t' + entry.country; };
-  if (!options_.airports) {
-    for (const Entry& entry : entries_) {
-      ++sameName[nameKey(entry)];
-      ++sameInCountry[countryKey(entry)];
-    }
-  }
   std::string bytes;
-  for (const Entry& entry : entries_) {
-    if (options_.airports) {
-      bytes += entry.rest + "\r\n";
-      continue;
-    }
-    std::string name = entry.name;
+  for (const AirportRecordToWrite& airport : airports_) AppendAirportRecord(airport, bytes);
+  airports_.clear();
+  std::unordered_map<std::string, int> sameName, sameInCountry;
+  auto nameKey = [](const CityEntry& entry) { return PlaceWordKey(entry.city.name); };
+  auto countryKey = [](const CityEntry& entry) { return PlaceWordKey(entry.city.name) + '\t' + entry.country; };
+  for (const CityEntry& entry : cities_) {
+    ++sameName[nameKey(entry)];
+    ++sameInCountry[countryKey(entry)];
+  }
+  for (CityEntry& entry : cities_) {
     if (!entry.country.empty() && sameName[nameKey(entry)] > 1) {
       std::string where = entry.country;
       if (!entry.region.empty() && sameInCountry[countryKey(entry)] > 1) where += "-" + entry.region;
       bool cut = false;
-      name = WithEnding(name, ", " + CutTo(SpellPlaceText(where, kLongestPlaceText).text, kLongestTown, cut), cut);
+      entry.city.name = WithEnding(entry.city.name,
+                                   ", " + CutTo(SpellPlaceText(where, kLongestPlaceText).text, kLongestTown, cut), cut);
       ++counts_.toldApart;
       counts_.cut += cut;
     }
-    bytes += Quoted(name) + entry.rest + "\r\n";
+    AppendCityRecord(entry.city, bytes);
   }
-  entries_.clear();
+  cities_.clear();
   return bytes;
 }
 

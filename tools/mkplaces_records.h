@@ -4,6 +4,7 @@
 
 #include "mkplaces_inputs.h"
 #include "mkplaces_options.h"
+#include "places/place_records.h"
 
 // What became of the places of an input, for the summary line.
 struct PlaceCounts {
@@ -33,18 +34,18 @@ class PlaceRecordMaker {
   const PlaceCounts& counts() const { return counts_; }
 
  private:
-  struct Entry {
-    std::string name;     // PC text
+  struct CityEntry {
+    CityRecordToWrite city;  // its name in PC characters
     std::string country;  // as the source writes it
     std::string region;   // the first division of the country (a US state), as the source writes it
-    std::string rest;     // the record after the name's field, or the whole airport record
   };
   // The PC text of one field of the row; a name may be the row's ASCII name.
   std::string Field(const PlaceRow& row, const std::string* utf8, bool name);
 
   const MkplacesOptions& options_;
   PlaceCounts counts_;
-  std::vector<Entry> entries_;
+  std::vector<CityEntry> cities_;
+  std::vector<AirportRecordToWrite> airports_;
   bool respelt_ = false, cut_ = false, unspelt_ = false, marked_ = false;
 };
 

@@ -18,10 +18,11 @@
 #include <vector>
 
 #include "formats/vector_dataset.h"
-#include "mkworld_groups.h"
+#include "mkworld_lines.h"
 #include "tool_arguments.h"
 #include "tool_commands.h"
 #include "tool_output.h"
+#include "world/coastline_groups.h"
 
 namespace {
 
@@ -100,29 +101,6 @@ class CoordinateRange {
   LonLat first_{0, 0};
 };
 
-// Data sets that cover the globe close their land areas with edges along the
-// 180-degree meridian and along the south pole's parallel (some at -89.999).
-// Those edges are no coastline: a line is broken there instead of drawn.
-constexpr double kMeridianTolerance = 1e-6;  // degrees
-constexpr double kPoleTolerance = 0.01;      // degrees
-bool IsFrameEdge(const LonLat& a, const LonLat& b) {
-  bool alongAntimeridian = std::fabs(a.lon) >= 180.0 - kMeridianTolerance &&
-                           std::fabs(b.lon) >= 180.0 - kMeridianTolerance && (a.lon > 0) == (b.lon > 0);
-  bool alongSouthPole = a.lat <= -90.0 + kPoleTolerance && b.lat <= -90.0 + kPoleTolerance;
-  return alongAntimeridian || alongSouthPole;
-}
-
-// A step of more than half the globe in longitude goes the short way, across
-// the 180-degree meridian; drawn as it stands it would cross the whole map.
-bool CrossesAntimeridian(const LonLat& a, const LonLat& b) { return std::fabs(b.lon - a.lon) > 180.0; }
-
-// Where the short way from a to b meets the meridian: the latitude there.
-double LatitudeAtAntimeridian(const LonLat& a, const LonLat& b) {
-  double toMeridian = a.lon > 0 ? 180.0 - a.lon : a.lon + 180.0;
-  double span = 360.0 - std::fabs(b.lon - a.lon);
-  return span > 0 ? a.lat + (b.lat - a.lat) * toMeridian / span : a.lat;
-}
-
 class CoastlineCollector {
  public:
   CoastlineCollector(WorldFileWriter& writer, CoordinateRange& range) : writer_(writer), range_(range) {}
@@ -176,39 +154,7 @@ class CoastlineCollector {
     }
     // A line with points beyond the ranges refuses the whole data set, later.
     if (range_.outside() > 0) return;
-    StartRingAtABreak(points);
-    std::vector<LonLat> piece;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-      if (!piece.empty() && IsFrameEdge(piece.back(), points[i])) {
-        writer_.AddLine(piece);
-        piece.clear();
-      } else if (!piece.empty() && CrossesAntimeridian(piece.back(), points[i])) {
-        // The line goes on at the other edge of the map.
-        const LonLat from = piece.back();  // a copy: the piece grows below
-        double latitude = LatitudeAtAntimeridian(from, points[i]);
-        piece.push_back(LonLat{from.lon > 0 ? 180.0 : -180.0, latitude});
-        writer_.AddLine(piece);
-        piece.assign(1, LonLat{from.lon > 0 ? -180.0 : 180.0, latitude});
-      }
-      piece.push_back(points[i]);
-    }
-    // A piece of one point left by a frame edge is only the edge's end.
-    if (piece.size() > 1 || (piece.size() == 1 && points.size() == 1)) writer_.AddLine(piece);
-  }
-
-  // A closed ring that is broken somewhere begins right after its first
-  // break, so that it falls into as many pieces as it has breaks.
-  static void StartRingAtABreak(std::vector<LonLat>& points) {
-    const std::size_t count = points.size();
-    if (count < 3 || points.front().lon != points.back().lon || points.front().lat != points.back().lat) return;
-    for (std::size_t i = 1; i < count; ++i) {
-      if (IsFrameEdge(points[i - 1], points[i]) || CrossesAntimeridian(points[i - 1], points[i])) {
-        std::vector<LonLat> rotated(points.begin() + std::ptrdiff_t(i), points.end());
-        rotated.insert(rotated.end(), points.begin() + 1, points.begin() + std::ptrdiff_t(i));
-        points = std::move(rotated);
-        return;
-      }
-    }
+    for (const std::vector<LonLat>& piece : SplitAtFrameAndMeridian(std::move(points))) writer_.AddLine(piece);
   }
 
   WorldFileWriter& writer_;

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "host/cp437.h"
+#include "places/place_records.h"
 #include "util/text_routines.h"
 
 namespace {
@@ -87,7 +88,7 @@ std::string PcSpelling(const std::string& utf8, bool field, PlaceSpelling& spell
       const auto* start = p;
       const char32_t latinPoint = host::NextUtf8(p, end);
       const int code = PcCodeOf(latinPoint);
-      if (code >= 32 && code != 127 && code != '"') {
+      if (code >= 0 && FitsPlaceText(static_cast<unsigned char>(code))) {
         spelt.push_back(char(code));
       } else if (latinPoint >= 128) {
         // The transliteration hands back what it cannot spell as it was.
@@ -109,14 +110,14 @@ std::string PcSpelling(const std::string& utf8, bool field, PlaceSpelling& spell
       spelling.respelt = true;
       continue;
     }
-    if (code >= 0 && (!field || (code >= 32 && code != 127 && code != '"'))) {
+    if (code >= 0 && (!field || FitsPlaceText(static_cast<unsigned char>(code)))) {
       spellRun();
       text.push_back(char(code));
       continue;
     }
     if (codePoint == U'"' || codePoint < 32 || codePoint == 127) {
       spellRun();
-      text.push_back(codePoint == U'"' ? '\'' : ' ');
+      text.push_back(PlaceTextStandIn(static_cast<unsigned char>(codePoint)));
       spelling.marked = true;
       continue;
     }

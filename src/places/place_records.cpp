@@ -1,5 +1,8 @@
 #include "places/place_records.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include "pc/number_text.h"
 #include "util/text_routines.h"
 
@@ -12,6 +15,31 @@ const std::string kComma = ",";
 // when the field holds none), in single precision.
 float NextNumber(int& pos, const std::string& line) {
   return pc::ToSingle(pc::NumericValue(NextToken(pos, line, kComma)));
+}
+
+void AppendText(const std::string& text, std::string& bytes) {
+  bytes += '"';
+  for (char c : text) bytes += FitsPlaceText(static_cast<unsigned char>(c)) ? c : PlaceTextStandIn(static_cast<unsigned char>(c));
+  bytes += '"';
+}
+
+// Degrees with up to five decimals, no trailing zeros.
+void AppendCoordinate(double degrees, std::string& bytes) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.5f", degrees);
+  std::string result = text;
+  while (result.back() == '0') result.pop_back();
+  if (result.back() == '.') result.pop_back();
+  if (result == "-0") result = "0";
+  bytes += result;
+}
+
+// LONGITUDE,LATITUDE,ALTITUDE
+void AppendNumbers(double longitude, double latitude, double altitude, std::string& bytes) {
+  AppendCoordinate(longitude, bytes);
+  bytes += ',';
+  AppendCoordinate(latitude, bytes);
+  bytes += ',' + std::to_string(std::lround(altitude));
 }
 
 }  // namespace
@@ -46,4 +74,24 @@ AirportRecord SplitAirportRecord(const std::string& line) {
   pos += 2;
   record.approaches = NextToken(pos, line, kQuote);
   return record;
+}
+
+void AppendCityRecord(const CityRecordToWrite& record, std::string& bytes) {
+  AppendText(record.name, bytes);
+  bytes += ',';
+  AppendNumbers(record.longitude, record.latitude, record.altitude, bytes);
+  bytes += kPlaceRecordEnd;
+}
+
+void AppendAirportRecord(const AirportRecordToWrite& record, std::string& bytes) {
+  AppendText(record.id, bytes);
+  bytes += ',';
+  AppendText(record.location, bytes);
+  bytes += ',';
+  AppendNumbers(record.longitude, record.latitude, record.altitude, bytes);
+  for (const std::string* text : {&record.variation, &record.runways, &record.approaches}) {
+    bytes += ',';
+    AppendText(*text, bytes);
+  }
+  bytes += kPlaceRecordEnd;
 }

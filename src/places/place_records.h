@@ -2,39 +2,70 @@
 #include <cstddef>
 #include <string>
 
+// The place databases, one record a line, CR LF after each:
+//   CITIES.DAT    "NAME",LONGITUDE,LATITUDE,ALTITUDE
+//   AIRPORTS.DAT  "ID","LOCATION",LONGITUDE,LATITUDE,ALTITUDE,"VARIATION","RUNWAYS","APPROACHES"
+// Texts are PC characters (code page 437) inside double quotes; longitudes
+// are degrees east, latitudes degrees north, altitudes feet. The program
+// reads them (SplitCityRecord, SplitAirportRecord), mkplaces writes them
+// (AppendCityRecord, AppendAirportRecord).
+
 // The longest text of a field: behind "NAME......: " or "LOCATION..: " it
 // still leaves the line of 80 columns some room.
 inline constexpr std::size_t kLongestPlaceText = 60;
 // The altitudes the place view can show: "#####.##" feet and no more.
 inline constexpr double kHighestPlaceAltitudeFeet = 99999.0;
 // The longest record the search reads: far more than a record of the layout
-// below with every text at its longest (a few hundred bytes), or any
+// above with every text at its longest (a few hundred bytes), or any
 // database of long texts, needs; a file without line ends (or a broken one)
 // must not be read into memory whole.
 inline constexpr std::size_t kLongestPlaceRecord = 65536;
+inline constexpr char kPlaceRecordEnd[] = "\r\n";
 
-// The fields of one database record, taken by position: a record that differs
-// from the layout is read wrongly but never causes an error. Missing numbers
-// are 0, a field without its closing quote runs to the end of the line.
-struct CityRecord {
+// Whether a PC character can stand in a text: a double quote would end the
+// field and a control character (a line end above all) the record.
+inline constexpr bool FitsPlaceText(unsigned char code) { return code >= 32 && code != 127 && code != '"'; }
+// What a record holds in place of one that cannot: an apostrophe for the
+// double quote, a blank for a control character.
+inline constexpr char PlaceTextStandIn(unsigned char code) { return code == '"' ? '\'' : ' '; }
+
+// The fields of one record. The program keeps the numbers in single
+// precision, as it reads them; mkplaces writes them from the source's own.
+template <typename Number>
+struct BasicCityRecord {
   std::string name;
-  float longitude = 0.0f;  // degrees, east positive
-  float latitude = 0.0f;   // degrees, north positive
-  float altitude = 0.0f;   // feet
+  Number longitude = 0;  // degrees, east positive
+  Number latitude = 0;   // degrees, north positive
+  Number altitude = 0;   // feet
 };
 
-struct AirportRecord {
+template <typename Number>
+struct BasicAirportRecord {
   std::string id;
   std::string location;
-  float longitude = 0.0f;  // degrees, east positive
-  float latitude = 0.0f;   // degrees, north positive
-  float altitude = 0.0f;   // feet
+  Number longitude = 0;  // degrees, east positive
+  Number latitude = 0;   // degrees, north positive
+  Number altitude = 0;   // feet
   std::string variation;
   std::string runways;
   std::string approaches;
 };
 
-// Splits one line of CITIES.DAT ("NAME",LONGITUDE,LATITUDE,ALTITUDE).
+using CityRecord = BasicCityRecord<float>;
+using AirportRecord = BasicAirportRecord<float>;
+using CityRecordToWrite = BasicCityRecord<double>;
+using AirportRecordToWrite = BasicAirportRecord<double>;
+
+// Splits one line of CITIES.DAT, or of AIRPORTS.DAT, taking the fields by
+// position: a line that differs from the layout is read wrongly but never
+// causes an error. Missing numbers are 0, a field without its closing quote
+// runs to the end of the line.
 CityRecord SplitCityRecord(const std::string& line);
-// Splits one line of AIRPORTS.DAT ("ID","LOCATION",LON,LAT,ALT,"VAR","RWY","APP").
 AirportRecord SplitAirportRecord(const std::string& line);
+
+// Appends the record's line and its CR LF. Coordinates are written with up
+// to five decimals (about a metre), the altitude in whole feet; a character
+// of a text that FitsPlaceText refuses is written as its stand-in, so the
+// line reads back as one record of the same fields.
+void AppendCityRecord(const CityRecordToWrite& record, std::string& bytes);
+void AppendAirportRecord(const AirportRecordToWrite& record, std::string& bytes);

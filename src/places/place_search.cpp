@@ -31,55 +31,31 @@ const PlaceDatabase kCities{"CITIES.DAT", "CITIES.DAT NOT FOUND", "ENTER SEARCH 
 const PlaceDatabase kAirports{"AIRPORTS.DAT", "AIRPORTS.DAT NOT FOUND", "ENTER SEARCH WORD FOR AIRPORT: ",
                               "NO AIRPORT FOUND", true};
 
-// The arrays of one search action; pickItems, which the list picker shows,
-// holds the city names or the airport locations.
+// The records of one search action, each at the index of its text in
+// pickItems, which the list picker shows: the city names or the airport
+// locations.
 struct SearchMatches {
-  std::vector<float> longitudes = std::vector<float>(kMatchSlots);
-  std::vector<float> latitudes = std::vector<float>(kMatchSlots);
-  std::vector<float> altitudes = std::vector<float>(kMatchSlots);
-  std::vector<std::string> ids = std::vector<std::string>(kMatchSlots);
-  std::vector<std::string> variations = std::vector<std::string>(kMatchSlots);
-  std::vector<std::string> runways = std::vector<std::string>(kMatchSlots);
-  std::vector<std::string> approaches = std::vector<std::string>(kMatchSlots);
+  std::vector<CityRecord> cities = std::vector<CityRecord>(kMatchSlots);
+  std::vector<AirportRecord> airports = std::vector<AirportRecord>(kMatchSlots);
 };
 
 void StoreMatch(const PlaceDatabase& database, const std::string& line, SearchMatches& matches) {
   const auto at = std::size_t(shared.pickCount);
   if (database.airports) {
-    AirportRecord record = SplitAirportRecord(line);
-    shared.pickItems[at] = record.location;
-    matches.ids[at] = record.id;
-    matches.longitudes[at] = record.longitude;
-    matches.latitudes[at] = record.latitude;
-    matches.altitudes[at] = record.altitude;
-    matches.variations[at] = record.variation;
-    matches.runways[at] = record.runways;
-    matches.approaches[at] = record.approaches;
+    matches.airports[at] = SplitAirportRecord(line);
+    shared.pickItems[at] = matches.airports[at].location;
   } else {
-    CityRecord record = SplitCityRecord(line);
-    shared.pickItems[at] = record.name;
-    matches.longitudes[at] = record.longitude;
-    matches.latitudes[at] = record.latitude;
-    matches.altitudes[at] = record.altitude;
+    matches.cities[at] = SplitCityRecord(line);
+    shared.pickItems[at] = matches.cities[at].name;
   }
 }
 
 void SelectMatch(const PlaceDatabase& database, const SearchMatches& matches) {
   const auto at = std::size_t(shared.pickResult);
   if (database.airports) {
-    shared.airportId = matches.ids[at];
-    shared.airportLocation = shared.pickItems[at];
-    shared.airportLongitude = matches.longitudes[at];
-    shared.airportLatitude = matches.latitudes[at];
-    shared.airportAltitude = matches.altitudes[at];
-    shared.airportVariation = matches.variations[at];
-    shared.airportRunways = matches.runways[at];
-    shared.airportApproaches = matches.approaches[at];
+    shared.airport = matches.airports[at];
   } else {
-    shared.cityName = shared.pickItems[at];
-    shared.cityLongitude = matches.longitudes[at];
-    shared.cityLatitude = matches.latitudes[at];
-    shared.cityAltitude = matches.altitudes[at];
+    shared.city = matches.cities[at];
   }
 }
 
@@ -131,9 +107,9 @@ bool SearchOnce(const PlaceDatabase& database, SearchMatches& matches) {
 void SearchPlaces(const PlaceDatabase& database) {
   shared.pickResult = 0;
   if (database.airports) {
-    shared.airportLocation.clear();
+    shared.airport.location.clear();
   } else {
-    shared.cityName.clear();
+    shared.city.name.clear();
   }
   shared.pickItems.assign(kMatchSlots, std::string());
   shared.pickCount = 0;

@@ -33,44 +33,44 @@ void RunCompassView(float latitude, float longitude, int distanceRow, int symbol
 
 void ShowCityRecord() {
   const int top = shared.menuTop;
-  pc::WriteText(top, 1, "NAME......: " + shared.cityName);
-  pc::WriteText(top + 1, 1, LatitudeLine(shared.cityLatitude));
-  pc::WriteText(top + 2, 1, LongitudeLine(shared.cityLongitude));
-  pc::WriteText(top + 3, 1, AltitudeLine(shared.cityAltitude));
+  pc::WriteText(top, 1, "NAME......: " + shared.city.name);
+  pc::WriteText(top + 1, 1, LatitudeLine(shared.city.latitude));
+  pc::WriteText(top + 2, 1, LongitudeLine(shared.city.longitude));
+  pc::WriteText(top + 3, 1, AltitudeLine(shared.city.altitude));
 }
 
 void ShowAirportRecord() {
   const int top = shared.menuTop;
-  pc::WriteText(top, 1, "ID........: " + shared.airportId);
-  pc::WriteText(top + 1, 1, "LOCATION..: " + shared.airportLocation);
-  pc::WriteText(top + 2, 1, LatitudeLine(shared.airportLatitude));
-  pc::WriteText(top + 3, 1, LongitudeLine(shared.airportLongitude));
-  pc::WriteText(top + 4, 1, AltitudeLine(shared.airportAltitude));
-  pc::WriteText(top + 5, 1, "VARIATION.: " + shared.airportVariation);
-  pc::WriteText(top + 6, 1, "RUNWAYS...: " + shared.airportRunways);
-  pc::WriteText(top + 7, 1, "APPROACHES: " + shared.airportApproaches);
+  pc::WriteText(top, 1, "ID........: " + shared.airport.id);
+  pc::WriteText(top + 1, 1, "LOCATION..: " + shared.airport.location);
+  pc::WriteText(top + 2, 1, LatitudeLine(shared.airport.latitude));
+  pc::WriteText(top + 3, 1, LongitudeLine(shared.airport.longitude));
+  pc::WriteText(top + 4, 1, AltitudeLine(shared.airport.altitude));
+  pc::WriteText(top + 5, 1, "VARIATION.: " + shared.airport.variation);
+  pc::WriteText(top + 6, 1, "RUNWAYS...: " + shared.airport.runways);
+  pc::WriteText(top + 7, 1, "APPROACHES: " + shared.airport.approaches);
 }
 
 }  // namespace
 
 void ShowPlaceView() {
-  if (shared.cityName.empty() && shared.airportLocation.empty()) {
+  if (shared.city.name.empty() && shared.airport.location.empty()) {
     ShowStatusMessage("NO CITY/AIRPORT SELECTED");
   }
   pc::SetScreenMode(pc::ScreenMode::Graphics640x200);
   pc::ClearScreen();
-  if (!shared.cityName.empty()) {
+  if (!shared.city.name.empty()) {
     shared.displayMode = kCityView;
     ShowTitleLines();
     ShowCityRecord();
-    RunCompassView(shared.cityLatitude, shared.cityLongitude, shared.menuTop + 5, kCitySymbolShape);
+    RunCompassView(shared.city.latitude, shared.city.longitude, shared.menuTop + 5, kCitySymbolShape);
     pc::ClearScreen();
   }
-  if (!shared.airportLocation.empty()) {
+  if (!shared.airport.location.empty()) {
     shared.displayMode = kAirportView;
     ShowTitleLines();
     ShowAirportRecord();
-    RunCompassView(shared.airportLatitude, shared.airportLongitude, shared.menuTop + 9, kAirportSymbolShape);
+    RunCompassView(shared.airport.latitude, shared.airport.longitude, shared.menuTop + 9, kAirportSymbolShape);
   }
   shared.redrawMenu = -1;
 }

@@ -5,6 +5,7 @@
 
 #include "gps/nmea_parser.h"
 #include "pc/cga.h"
+#include "places/place_records.h"
 #include "shell/display_units.h"
 
 // File buffer lengths for the place databases, replay and the map index:
@@ -121,19 +122,9 @@ struct SharedState {
   std::int16_t markRow = 0;
   std::int16_t redrawMenu = 0;
 
-  // --- places: the selected city and airport (an empty name means none) ---
-  std::string cityName;
-  float cityLatitude = 0.0f;   // degrees, north positive
-  float cityLongitude = 0.0f;  // degrees, east positive
-  float cityAltitude = 0.0f;   // feet
-  std::string airportId;
-  std::string airportLocation;
-  float airportLatitude = 0.0f;   // degrees, north positive
-  float airportLongitude = 0.0f;  // degrees, east positive
-  float airportAltitude = 0.0f;   // feet
-  std::string airportVariation;
-  std::string airportRunways;
-  std::string airportApproaches;
+  // --- places: the selected city and airport ---
+  CityRecord city;        // none while city.name is empty
+  AirportRecord airport;  // none while airport.location is empty
 
   // --- compass view and coastline map ---
   std::int16_t distanceRow = 8;  // text row of the distance line; the bearing line is below it

@@ -9,12 +9,12 @@
 namespace {
 
 constexpr int kWorldBuffer = 4096;  // bytes
-constexpr int kRecordBytes = 4;
 
 // File units per degree, in single precision as the drawing computes.
 constexpr float kLatitudeUnits = float(kCoastLatitudeUnits);
 constexpr float kLongitudeUnits = float(kCoastLongitudeUnits);
-constexpr float kHalfWidthUnits = 91.02f;  // half the window's width per degree of width
+// Half the window's width, per degree of its width, in longitude units.
+constexpr float kHalfWidthUnits = float(kCoastLongitudeUnits / 2);
 
 // The drawing area, pixels; the border stands just outside it.
 constexpr int kAreaLeft = 1;
@@ -41,8 +41,8 @@ WorldFileRecords::WorldFileRecords(pc::DosFileSystem& dos)
     : dos_(dos), records_(CoastRecordCount(dos.ChannelLength(kWorkFileChannel))) {}
 
 void WorldFileRecords::Read(long first, long count, std::vector<CoastRecord>& records) {
-  dos_.SeekChannel(kWorkFileChannel, std::int64_t(first - 1) * kRecordBytes + 1);
-  dos_.ReadBytes(kWorkFileChannel, int(count * kRecordBytes), bytes_);
+  dos_.SeekChannel(kWorkFileChannel, std::int64_t(first - 1) * kCoastRecordBytes + 1);
+  dos_.ReadBytes(kWorkFileChannel, int(count * kCoastRecordBytes), bytes_);
   DecodeCoastRecords(bytes_, count, records);
 }
 
@@ -79,9 +79,9 @@ void DrawCoastlines(pc::DosFileSystem& dos) {
   DrawCoastGroups(source, window, plotter);
   CloseWorldFile(dos);
 
-  if (!shared.cityName.empty()) MarkPlace(graphics, shared.cityLatitude, shared.cityLongitude, lineColour);
-  if (!shared.airportLocation.empty()) {
-    MarkPlace(graphics, shared.airportLatitude, shared.airportLongitude, lineColour);
+  if (!shared.city.name.empty()) MarkPlace(graphics, shared.city.latitude, shared.city.longitude, lineColour);
+  if (!shared.airport.location.empty()) {
+    MarkPlace(graphics, shared.airport.latitude, shared.airport.longitude, lineColour);
   }
   graphics.ResetView();
   graphics.ResetWindow();

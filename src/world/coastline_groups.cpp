@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr long kHeaderRecords = 3;
 // Points are read in pieces of this many records, so that a group of a
 // million points needs no buffer of its size.
 constexpr long kPointChunk = 4096;
@@ -65,15 +64,15 @@ CoastDrawSummary DrawCoastGroups(CoastRecordSource& source, const CoastWindow& w
   std::vector<CoastRecord> buffer;
   long k = 1;
   while (k < records) {
-    if (k + kHeaderRecords - 1 > records) {
+    if (k + kCoastHeaderRecords - 1 > records) {
       summary.cutOff = true;
       break;
     }
-    source.Read(k, kHeaderRecords, buffer);
+    source.Read(k, kCoastHeaderRecords, buffer);
     const long n = buffer[0].second;
     const CoastRecord northWest = buffer[1];
     const CoastRecord southEast = buffer[2];
-    k += kHeaderRecords;
+    k += kCoastHeaderRecords;
     if (n < 0) {
       summary.cutOff = true;
       break;

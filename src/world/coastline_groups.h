@@ -8,16 +8,25 @@
 // second integer n, the number of points), the north-west corner of its
 // bounding box (greatest latitude, smallest longitude), the south-east corner
 // (smallest latitude, greatest longitude), then n points (latitude, longitude).
-// Latitudes are in 1/364.08 degree, longitudes in 1/182.04 degree.
+// Latitudes are in 1/364.08 degree, longitudes in 1/182.04 degree. The
+// program reads the file (DrawCoastGroups) and mkworld writes it
+// (WorldFileWriter).
 
 // File units per degree: ±90 degrees of latitude and ±180 of longitude come
 // near ±32767 units.
 inline constexpr double kCoastLatitudeUnits = 364.08;
 inline constexpr double kCoastLongitudeUnits = 182.04;
 
+inline constexpr int kCoastRecordBytes = 4;
+// A group's header, north-west corner and south-east corner.
+inline constexpr long kCoastHeaderRecords = 3;
+// The point count is a signed 16-bit integer.
+inline constexpr long kMostCoastGroupPoints = 32767;
+
 struct CoastRecord {
   std::int16_t first = 0;
   std::int16_t second = 0;
+  bool operator==(const CoastRecord&) const = default;
 };
 
 // Where the records come from.
@@ -76,3 +85,33 @@ long CoastRecordCount(std::int64_t lengthBytes);
 // records already read); the points of a group that runs past the end of the
 // file are cut off at its last record.
 CoastDrawSummary DrawCoastGroups(CoastRecordSource& source, const CoastWindow& window, CoastPointSink& sink);
+
+// A point of a coastline as the data sets give it.
+struct LonLat {
+  double lon;  // degrees, east positive
+  double lat;  // degrees, north positive
+};
+
+// Writes coastlines as groups of the file.
+class WorldFileWriter {
+ public:
+  // Adds one polyline. Points are rounded to file units; repeats that the
+  // rounding makes are dropped, and a line longer than a group can count is
+  // cut into groups that share their end points. A line that rounds to
+  // nothing (no points) adds no group.
+  void AddLine(const std::vector<LonLat>& points);
+
+  const std::string& bytes() const { return bytes_; }
+  long groups() const { return groups_; }
+  long points() const { return points_; }
+  // Points left out because they rounded to the point before them.
+  long repeatsDropped() const { return repeatsDropped_; }
+
+ private:
+  void AddGroup(const CoastRecord* first, std::size_t count);
+
+  std::string bytes_;
+  long groups_ = 0;
+  long points_ = 0;
+  long repeatsDropped_ = 0;
+};

@@ -1,6 +1,7 @@
 // Place database lines of any shape: splitting them by position never reads
 // outside the line, each text field is a piece of the line, and the search
-// that skips blocks first finds the same records as one from the first line.
+// that skips blocks first finds the same records as one from the first line;
+// a record written of any texts reads back as one line of the same texts.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -41,6 +42,38 @@ std::vector<std::string> SearchFromTheStart(const std::string& word) {
   return found;
 }
 
+// The text as a record holds it.
+std::string AsWritten(std::string text) {
+  for (char& c : text) {
+    if (!FitsPlaceText(static_cast<unsigned char>(c))) c = PlaceTextStandIn(static_cast<unsigned char>(c));
+  }
+  return text;
+}
+
+// The line of a record written alone, without its CR LF; it must hold no other line end.
+std::string OnlyLine(const std::string& bytes) {
+  Check(bytes.size() >= 2 && bytes.find_first_of("\r\n") == bytes.size() - 2);
+  return bytes.substr(0, bytes.size() - 2);
+}
+
+void CheckWrittenRecordsReadBack(const std::string& file) {
+  std::string bytes;
+  AppendCityRecord(CityRecordToWrite{file, -12.5, 47.25, 1200}, bytes);
+  const CityRecord city = SplitCityRecord(OnlyLine(bytes));
+  Check(city.name == AsWritten(file) && city.longitude == -12.5f && city.latitude == 47.25f && city.altitude == 1200);
+
+  // The file cut into five texts.
+  std::string texts[5];
+  for (std::size_t i = 0; i < file.size(); ++i) texts[i * 5 / file.size()] += file[i];
+  bytes.clear();
+  AppendAirportRecord(AirportRecordToWrite{texts[0], texts[1], 179.5, -89.5, -20, texts[2], texts[3], texts[4]}, bytes);
+  const AirportRecord airport = SplitAirportRecord(OnlyLine(bytes));
+  Check(airport.id == AsWritten(texts[0]) && airport.location == AsWritten(texts[1]) &&
+        airport.variation == AsWritten(texts[2]) && airport.runways == AsWritten(texts[3]) &&
+        airport.approaches == AsWritten(texts[4]));
+  Check(airport.longitude == 179.5f && airport.latitude == -89.5f && airport.altitude == -20);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -53,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   CityRecord city = SplitCityRecord(file);
   Check(PieceOf(city.name, file));
+  CheckWrittenRecordsReadBack(file);
   AirportRecord airport = SplitAirportRecord(file);
   for (const std::string* field : {&airport.id, &airport.location, &airport.variation, &airport.runways, &airport.approaches}) {
     Check(PieceOf(*field, file));

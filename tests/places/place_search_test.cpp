@@ -56,13 +56,13 @@ class PlaceSearchTest : public PlacesTest {
 TEST_F(PlaceSearchTest, WordsMatchWithoutRegardToCaseAndWithWildcards) {
   const char* words[] = {"BERLIN", "berlin", "B?RL?N", "erli"};
   for (const char* word : words) {
-    shared.cityName.clear();
+    shared.city.name.clear();
     typist.Type(std::string(word) + "\r5\rA");
     SearchCity();
-    EXPECT_EQ(shared.cityName, "berlin") << word;
-    EXPECT_FLOAT_EQ(shared.cityLongitude, 13.4f) << word;
-    EXPECT_FLOAT_EQ(shared.cityLatitude, 52.5f) << word;
-    EXPECT_FLOAT_EQ(shared.cityAltitude, 110.0f) << word;
+    EXPECT_EQ(shared.city.name, "berlin") << word;
+    EXPECT_FLOAT_EQ(shared.city.longitude, 13.4f) << word;
+    EXPECT_FLOAT_EQ(shared.city.latitude, 52.5f) << word;
+    EXPECT_FLOAT_EQ(shared.city.altitude, 110.0f) << word;
     EXPECT_EQ(shared.pickResult, 1) << word;
     EXPECT_EQ(shared.redrawMenu, -1) << word;
     EXPECT_TRUE(StatusMessages().empty()) << word;
@@ -79,7 +79,7 @@ TEST_F(PlaceSearchTest, WordsFoundInCoordinatesAndTheMatchesInFileOrder) {
   shared = SharedState{};
   typist.Type("52.4\r9\rA");
   SearchCity();
-  EXPECT_EQ(shared.cityName, "Potsdam");
+  EXPECT_EQ(shared.city.name, "Potsdam");
 
   typist.Type("BER\r9\r\x1b");
   SearchCity();
@@ -104,15 +104,15 @@ TEST_F(PlaceSearchTest, TheMaximumIsClampedTo1And99) {
   // The list shows the first ones, in file order.
   typist.Type("TOWN\r2\rB");
   SearchCity();
-  EXPECT_EQ(shared.cityName, "Town 2");
+  EXPECT_EQ(shared.city.name, "Town 2");
 }
 
 TEST_F(PlaceSearchTest, AnEmptyWordOrThreeDotsEndsWithoutSearching) {
   for (const char* typed : {"\r", "   \r", "...\r", " ... \r"}) {
-    shared.cityName = "Kept";
+    shared.city.name = "Kept";
     typist.Type(typed);
     SearchCity();
-    EXPECT_EQ(shared.cityName, "") << typed;  // emptied when the search starts
+    EXPECT_EQ(shared.city.name, "") << typed;  // emptied when the search starts
     EXPECT_EQ(shared.redrawMenu, -1) << typed;
     EXPECT_TRUE(typist.AllTyped()) << typed;
   }
@@ -125,7 +125,7 @@ TEST_F(PlaceSearchTest, NoMatchAsksForANewWord) {
   typist.Type("PARIS\r9\rBERN\r9\rA");
   SearchCity();
   EXPECT_EQ(StatusMessages(), std::vector<std::string>{"NO CITY FOUND"});
-  EXPECT_EQ(shared.cityName, "Bern");
+  EXPECT_EQ(shared.city.name, "Bern");
   EXPECT_EQ(Shown("ENTER SEARCH WORD FOR CITY: ").size(), 2u);
 }
 
@@ -140,7 +140,7 @@ TEST_F(PlaceSearchTest, EscapeDuringTheSearchOffersTheMatchesFoundSoFar) {
   SearchCity();
   EXPECT_EQ(shared.pickCount, 3);
   EXPECT_EQ(ListedItems(), (std::vector<std::string>{"Place 1", "Place 2", "Place 3"}));
-  EXPECT_EQ(shared.cityName, "Place 3");
+  EXPECT_EQ(shared.city.name, "Place 3");
 }
 
 TEST_F(PlaceSearchTest, EscapeDuringASearchWithoutMatchesEndsTheAction) {
@@ -152,7 +152,7 @@ TEST_F(PlaceSearchTest, EscapeDuringASearchWithoutMatchesEndsTheAction) {
   SearchCity();
   EXPECT_EQ(StatusMessages(), std::vector<std::string>{"NO CITY FOUND"});
   EXPECT_EQ(Shown("ENTER SEARCH WORD FOR CITY: ").size(), 1u);  // no new word asked for
-  EXPECT_EQ(shared.cityName, "");
+  EXPECT_EQ(shared.city.name, "");
   EXPECT_EQ(shared.redrawMenu, -1);
 }
 
@@ -160,7 +160,7 @@ TEST_F(PlaceSearchTest, EscapeInTheListEndsTheActionWithNothingSelected) {
   typist.Type("BER\r9\r\x1b");
   SearchCity();
   EXPECT_EQ(shared.pickResult, 0);
-  EXPECT_EQ(shared.cityName, "");
+  EXPECT_EQ(shared.city.name, "");
   EXPECT_EQ(Shown("ENTER SEARCH WORD FOR CITY: ").size(), 1u);
 }
 
@@ -173,20 +173,20 @@ TEST_F(PlaceSearchTest, WhileAMacroPlaysTheKeysTypedAheadAreNotTakenBySearch) {
   shared.macroActive = -1;
   StuffKeys("TARGET\r9\rA");
   SearchCity();
-  EXPECT_EQ(shared.cityName, "Target");
-  EXPECT_FLOAT_EQ(shared.cityAltitude, 6.0f);
+  EXPECT_EQ(shared.city.name, "Target");
+  EXPECT_FLOAT_EQ(shared.city.altitude, 6.0f);
 }
 
 TEST_F(PlaceSearchTest, MissingDatabasesAreReported) {
   std::filesystem::remove(machine.folder / "CITIES.DAT");
   std::filesystem::remove(machine.folder / "AIRPORTS.DAT");
-  shared.cityName = "Old";
-  shared.airportLocation = "Old";
+  shared.city.name = "Old";
+  shared.airport.location = "Old";
   SearchCity();
   SearchAirport();
   EXPECT_EQ(StatusMessages(), (std::vector<std::string>{"CITIES.DAT NOT FOUND", "AIRPORTS.DAT NOT FOUND"}));
-  EXPECT_EQ(shared.cityName, "");
-  EXPECT_EQ(shared.airportLocation, "");
+  EXPECT_EQ(shared.city.name, "");
+  EXPECT_EQ(shared.airport.location, "");
   EXPECT_TRUE(Shown("ENTER SEARCH WORD").empty());
   EXPECT_FALSE(std::filesystem::exists(machine.folder / "CITIES.DAT"));
 }
@@ -203,23 +203,23 @@ TEST_F(PlaceSearchTest, ACityAndAnAirportSelectedOneAfterTheOtherBothStay) {
   SearchCity();
   typist.Type("BERN\r9\rA");
   SearchAirport();
-  EXPECT_EQ(shared.cityName, "Bern");
-  EXPECT_FLOAT_EQ(shared.cityLatitude, 46.95f);
-  EXPECT_EQ(shared.airportId, "LSZB");
-  EXPECT_EQ(shared.airportLocation, "BERN BELP");
-  EXPECT_FLOAT_EQ(shared.airportLongitude, 7.5f);
-  EXPECT_FLOAT_EQ(shared.airportLatitude, 46.91f);
-  EXPECT_FLOAT_EQ(shared.airportAltitude, 1674.0f);
-  EXPECT_EQ(shared.airportVariation, "3E");
-  EXPECT_EQ(shared.airportRunways, "14/32");
-  EXPECT_EQ(shared.airportApproaches, "VOR");
+  EXPECT_EQ(shared.city.name, "Bern");
+  EXPECT_FLOAT_EQ(shared.city.latitude, 46.95f);
+  EXPECT_EQ(shared.airport.id, "LSZB");
+  EXPECT_EQ(shared.airport.location, "BERN BELP");
+  EXPECT_FLOAT_EQ(shared.airport.longitude, 7.5f);
+  EXPECT_FLOAT_EQ(shared.airport.latitude, 46.91f);
+  EXPECT_FLOAT_EQ(shared.airport.altitude, 1674.0f);
+  EXPECT_EQ(shared.airport.variation, "3E");
+  EXPECT_EQ(shared.airport.runways, "14/32");
+  EXPECT_EQ(shared.airport.approaches, "VOR");
   EXPECT_EQ(Shown("ENTER SEARCH WORD FOR AIRPORT: ").size(), 1u);
 
   // A new airport search empties only the airport.
   typist.Type("\r");
   SearchAirport();
-  EXPECT_EQ(shared.airportLocation, "");
-  EXPECT_EQ(shared.cityName, "Bern");
+  EXPECT_EQ(shared.airport.location, "");
+  EXPECT_EQ(shared.city.name, "Bern");
 }
 
 }  // namespace
@@ -239,14 +239,14 @@ TEST_F(PlaceSearchTest, PlainWordsFindAccentedNamesInEitherDatabase) {
     const char* city;
   } cases[] = {{"zurich", "Z\x81rich"}, {"ZURICH", "Z\x81rich"}, {"z?rich", "Z\x81rich"}, {"krakow", "Krak\xA2w, PL"}};
   for (const auto& c : cases) {
-    shared.cityName.clear();
+    shared.city.name.clear();
     typist.Type(std::string(c.word) + "\r9\rA");
     SearchCity();
-    EXPECT_EQ(shared.cityName, c.city) << c.word;
+    EXPECT_EQ(shared.city.name, c.city) << c.word;
   }
   typist.Type("zurich\r9\rA");
   SearchAirport();
-  EXPECT_EQ(shared.airportId, "LSZH");
+  EXPECT_EQ(shared.airport.id, "LSZH");
 }
 
 TEST_F(PlaceSearchTest, ARecordLongerThanTheLimitIsPassedOverWithAMessage) {

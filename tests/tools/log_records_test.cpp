@@ -45,6 +45,32 @@ TEST(ParseUtcTime, TakesTheTimesOfGpxKmlAndCsv) {
   }
 }
 
+// The calendar's edges: leap years by the Gregorian rules, dates before 1970.
+TEST(SecondsSince1970, CountsTheGregorianCalendar) {
+  const struct {
+    int year, month, day, hour, minute, second;
+    std::optional<std::int64_t> seconds;
+  } cases[] = {
+      {1970, 1, 1, 0, 0, 0, 0},
+      {1969, 12, 31, 23, 59, 59, -1},
+      {2000, 2, 29, 12, 0, 0, 951825600},  // divisible by 400: a leap year
+      {2000, 3, 1, 0, 0, 0, 951868800},
+      {1900, 2, 29, 0, 0, 0, std::nullopt},  // divisible by 100 only: none
+      {2100, 2, 29, 0, 0, 0, std::nullopt},
+      {2024, 2, 29, 0, 0, 0, 1709164800},
+      {2026, 6, 14, 7, 40, 60, 1781422860},  // a leap second counts as the next minute's first
+      {2038, 1, 19, 3, 14, 8, 2147483648},   // past 32 bits
+      {2026, 13, 1, 0, 0, 0, std::nullopt},
+      {2026, 0, 1, 0, 0, 0, std::nullopt},
+      {2026, 4, 31, 0, 0, 0, std::nullopt},
+      {2026, 4, 0, 0, 0, 0, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SecondsSince1970(c.year, c.month, c.day, c.hour, c.minute, c.second), c.seconds)
+        << c.year << "-" << c.month << "-" << c.day;
+  }
+}
+
 // Every sentence is one the program verifies, and its position, time and
 // speed read back as given.
 TEST(ReceiverSentences, AreVerifiedAndReadBackByTheProgramsParser) {

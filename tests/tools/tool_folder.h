@@ -21,6 +21,9 @@ class ToolFolderTest : public ::testing::Test {
     return Shell("'" TERRIX_TOOL_BINARY "' " + arguments, output);
   }
   std::string Out() const { return folder.ReadFile("out.txt"); }
+  std::string Path(const std::string& name) const { return folder.Path(name); }
+  void WriteFile(const std::string& name, const std::string& text) const { folder.WriteFile(name, text); }
+  std::string ReadFile(const std::string& name) const { return folder.ReadFile(name); }
   std::string Err() const { return folder.ReadFile("err.txt"); }
 
   testing_support::TempFolder folder{"terrix-tool-test"};

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "world/coastline_groups.h"
@@ -37,5 +38,21 @@ inline std::string CoastBytes(const std::vector<CoastRecord>& records) {
 }
 
 inline std::string CoastGroupBytes(const std::vector<CoastRecord>& points) { return CoastBytes(CoastGroup(points)); }
+
+// The records of a file held in memory, decoded as the program decodes what
+// it reads from WORLD.DAT.
+class CoastBytesSource : public CoastRecordSource {
+ public:
+  explicit CoastBytesSource(std::string bytes) : bytes_(std::move(bytes)) {}
+  long RecordCount() const override { return CoastRecordCount(std::int64_t(bytes_.size())); }
+  void Read(long first, long count, std::vector<CoastRecord>& records) override {
+    const std::size_t from = std::size_t(first - 1) * kCoastRecordBytes;
+    DecodeCoastRecords(bytes_.substr(std::min(from, bytes_.size()), std::size_t(count) * kCoastRecordBytes), count,
+                       records);
+  }
+
+ private:
+  std::string bytes_;
+};
 
 }  // namespace world_testing

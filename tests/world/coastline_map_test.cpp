@@ -142,12 +142,12 @@ TEST_F(CoastlineMapTest, InvertedMapHasALitAreaWithDarkLinesAndALitBorder) {
 
 TEST_F(CoastlineMapTest, ChosenCityAndAirportAreMarkedByDiscs) {
   temp.WriteFile("WORLD.DAT", CoastGroupBytes({{0, 0}}));
-  shared.cityName = "BERLIN";
-  shared.cityLatitude = 5.0f;
-  shared.cityLongitude = -10.0f;
-  shared.airportLocation = "NOWHERE";
-  shared.airportLatitude = -5.0f;
-  shared.airportLongitude = 10.0f;
+  shared.city.name = "BERLIN";
+  shared.city.latitude = 5.0f;
+  shared.city.longitude = -10.0f;
+  shared.airport.location = "NOWHERE";
+  shared.airport.latitude = -5.0f;
+  shared.airport.longitude = 10.0f;
   Show("0", "0", "90");
   // 20 window units along x at 637 pixels per 8191.8 units: a disc 1.56 pixels
   // across; its centre sits at the place.

@@ -15,31 +15,18 @@
 #include <vector>
 
 #include "support/peers.h"
-#include "support/run_command.h"
-#include "support/temp_folder.h"
+#include "tool_folder.h"
 
 namespace {
 
-class PlaceConverters : public ::testing::Test {
+class PlaceConverters : public tools_testing::ToolFolderTest {
  protected:
-  std::string Path(const std::string& name) const { return folder.Path(name); }
-  void WriteFile(const std::string& name, const std::string& text) const { folder.WriteFile(name, text); }
-  std::string ReadFile(const std::string& name) const { return folder.ReadFile(name); }
-
-  // Runs a command in the test's folder; its output goes to out.txt and err.txt.
-  int Shell(const std::string& command) const {
-    std::string line = "cd '" + folder.path().string() + "' && " + command + " >out.txt 2>err.txt";
-    return testing_support::ExitCodeOf(line);
-  }
-  int Tool(const std::string& arguments) const { return Shell(std::string("'") + TERRIX_TOOL_BINARY + "' " + arguments); }
   std::vector<std::string> OutputLines() const {
     std::vector<std::string> lines;
-    std::istringstream in(ReadFile("out.txt"));
+    std::istringstream in(Out());
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
   }
-
-  testing_support::TempFolder folder{"terrix-places"};
 };
 
 // The groups of a coastline file: for each, its bounding box and points as
@@ -360,7 +347,9 @@ TEST_F(PlaceConverters, MkplacesRefusesWhatNoRecordCanHold) {
     EXPECT_EQ(Tool(std::string("mkplaces cities ") + c.file + " CITIES.DAT"), c.status) << c.file;
     const std::string said = ReadFile(c.status == 0 ? "out.txt" : "err.txt");
     EXPECT_NE(said.find(c.said), std::string::npos) << c.file << ": " << said;
-    if (c.status != 0) EXPECT_EQ(ReadFile("CITIES.DAT"), "old") << c.file;
+    if (c.status != 0) {
+      EXPECT_EQ(ReadFile("CITIES.DAT"), "old") << c.file;
+    }
   }
   EXPECT_EQ(ReadFile("CITIES.DAT"), "\"Fine\",2,10,0\r\n");
 }

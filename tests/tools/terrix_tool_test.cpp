@@ -22,26 +22,12 @@
 #include "support/peers.h"
 #include "support/refusing_folder.h"
 #include "support/run_command.h"
-#include "support/temp_folder.h"
+#include "tool_folder.h"
 #include "util/text_routines.h"
 
 namespace {
 
-class TerrixTool : public ::testing::Test {
- protected:
-  std::string Path(const std::string& name) const { return folder.Path(name); }
-  void WriteFile(const std::string& name, const std::string& text) const { folder.WriteFile(name, text); }
-  std::string ReadFile(const std::string& name) const { return folder.ReadFile(name); }
-
-  // Runs terrix-tool with these arguments; standard output goes to out.txt.
-  int Tool(const std::string& arguments) const {
-    std::string command = std::string("'") + TERRIX_TOOL_BINARY + "' " + arguments + " >'" + Path("out.txt") +
-                          "' 2>'" + Path("err.txt") + "'";
-    return testing_support::ExitCodeOf(command);
-  }
-
-  testing_support::TempFolder folder{"terrix-tool"};
-};
+using TerrixTool = tools_testing::ToolFolderTest;
 
 const char kRmc[] = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A";
 const char kGga[] = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47";

@@ -1,0 +1,54 @@
+// How mkworld breaks a line of a data set before writing it: at the edges
+// that close land areas along the frame of the world, and where a step
+// crosses the 180-degree meridian.
+#include "mkworld_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Line = std::vector<LonLat>;
+
+std::string Text(const std::vector<Line>& pieces) {
+  std::ostringstream text;
+  for (const Line& piece : pieces) {
+    text << "[";
+    for (std::size_t i = 0; i < piece.size(); ++i) text << (i ? " " : "") << piece[i].lon << "," << piece[i].lat;
+    text << "]";
+  }
+  return text.str();
+}
+
+TEST(MkworldLines, BreaksAtTheFrameAndAtTheMeridian) {
+  const struct {
+    const char* what;
+    Line line;
+    const char* pieces;  // longitude,latitude of each point, a piece in brackets
+  } cases[] = {
+      {"a line inside the world is one piece", {{10, 20}, {11, 21}, {12, 19}}, "[10,20 11,21 12,19]"},
+      {"a single point stays", {{5, 5}}, "[5,5]"},
+      {"nothing gives nothing", {}, ""},
+      {"an edge along the meridian is left out",
+       {{170, 10}, {180, 10}, {180, 20}, {170, 20}},
+       "[170,10 180,10][180,20 170,20]"},
+      {"an edge along the south pole's parallel", {{0, -80}, {0, -89.995}, {10, -90}, {10, -80}},
+       "[0,-80 0,-89.995][10,-90 10,-80]"},
+      {"a step across the meridian meets it at the latitude between", {{170, 0}, {-170, 10}},
+       "[170,0 180,5][-180,5 -170,10]"},
+      {"westward across the meridian", {{-175, 0}, {165, 20}}, "[-175,0 -180,5][180,5 165,20]"},
+      {"a step of exactly half the globe goes straight", {{-90, 0}, {90, 0}}, "[-90,0 90,0]"},
+      {"an edge at the end leaves no piece of its last point", {{170, 10}, {180, 10}, {180, 0}},
+       "[170,10 180,10]"},
+      {"a closed ring starts after its first break",
+       {{170, 0}, {180, 0}, {180, 10}, {170, 10}, {170, 0}},
+       "[180,10 170,10 170,0 180,0]"},
+      {"a closed ring without a break stays whole", {{0, 0}, {1, 0}, {1, 1}, {0, 0}}, "[0,0 1,0 1,1 0,0]"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Text(SplitAtFrameAndMeridian(c.line)), c.pieces) << c.what;
+}
+
+}  // namespace

@@ -15,6 +15,7 @@ packages=(
   clang libclang-rt-dev                          # fuzzing with libFuzzer
   gpsd gpsd-clients gpsbabel libxml2-utils       # real peers for the GPS tests
   geographiclib-tools                            # GeodSolve, the peer of the distance and bearing tests
+  ripgrep                                        # rg, the peer of the place search's benchmark
   xvfb                                           # a virtual X server for the window test
 )
 

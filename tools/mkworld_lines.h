@@ -14,7 +14,9 @@
 // 180-degree meridian, ended there and begun again at the other edge of the
 // map, both at the latitude where the short way meets it. A closed ring
 // begins right after its first break, so that it falls into as many pieces
-// as it has breaks. A piece of one point is kept where a frame edge follows
-// it (at the start of a line, or between two edges) and where the line is
-// that one point; the point a line ends on after its last edge is left out.
+// as it has breaks; where that break is a crossing, the ring's first piece
+// begins and its last ends on the meridian. Only a line that is one point
+// gives a piece of one point: a point left alone by frame edges (a line
+// starting or ending on one, a point between two) is no coastline and would
+// be drawn as a dot on the map's edge.
 std::vector<std::vector<LonLat>> SplitAtFrameAndMeridian(std::vector<LonLat> points);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "support/peers.h"
@@ -49,6 +51,49 @@ TEST_F(MkworldRange, TakesTheEdgesAndCountsTheDroppedPoints) {
   EXPECT_EQ(Out(), "mkworld: 1 group, 2 points written to WORLD.DAT; 1 point dropped (repeats after rounding to "
                    "the file's units)\n");
   EXPECT_EQ(Err(), "");
+}
+
+// An island across the meridian, as a data set stores it (a ring that
+// begins on its west side), is drawn up to the meridian on both edges of the
+// map; a line that begins along the frame leaves no dot there.
+TEST_F(MkworldRange, LinesReachTheMeridianAndLeaveNoDotAtTheFrame) {
+  const struct {
+    const char* what;
+    const char* geometry;
+    const char* summary;
+    int pointsOnTheMeridian;
+  } cases[] = {
+      {"an island across the meridian",
+       R"({"type":"Polygon","coordinates":[[[178,-17],[-178,-16],[-179,-18],[179,-18],[178,-17]]]})",
+       "mkworld: 2 groups, 8 points written to WORLD.DAT; 0 points dropped (repeats after rounding to "
+       "the file's units)\n",
+       4},
+      {"a line begun along the meridian", R"({"type":"LineString","coordinates":[[180,10],[180,20],[170,20]]})",
+       "mkworld: 1 group, 2 points written to WORLD.DAT; 0 points dropped (repeats after rounding to "
+       "the file's units)\n",
+       1},
+  };
+  for (const auto& c : cases) {
+    folder.WriteFile("in.geojson", std::string(R"({"type":"FeatureCollection","features":[{"type":"Feature",)") +
+                                       R"("properties":{},"geometry":)" + c.geometry + "}]}");
+    ASSERT_EQ(Tool("mkworld in.geojson WORLD.DAT"), 0) << Err();
+    EXPECT_EQ(Out(), c.summary) << c.what;
+    // Each group: a header, its box, then its points. The ends of groups on
+    // the meridian (32767 units from the middle) are counted.
+    const std::string bytes = folder.ReadFile("WORLD.DAT");
+    auto integer = [&](std::size_t at) {
+      return std::int16_t(std::uint16_t(std::uint8_t(bytes[at])) | std::uint16_t(std::uint8_t(bytes[at + 1]) << 8));
+    };
+    int onTheMeridian = 0;
+    for (std::size_t group = 0; group + 12 <= bytes.size();) {
+      const std::size_t count = std::size_t(integer(group + 2));
+      const std::size_t first = group + 12, last = first + 4 * (count - 1);
+      ASSERT_LE(last + 4, bytes.size()) << c.what;
+      onTheMeridian += (std::abs(integer(first + 2)) == 32767) + (std::abs(integer(last + 2)) == 32767);
+      group = last + 4;
+    }
+    EXPECT_EQ(onTheMeridian, c.pointsOnTheMeridian) << c.what;
+  }
 }
 
 // The way the refusal tells: the data reprojected by ogr2ogr are taken.

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +72,14 @@ class DosFileSystem {
   int OpenHandle(const std::string& name, int mode, int& handle);
   int CreateHandle(const std::string& name, int& handle);  // creates or truncates, opened for both
   int ReadHandle(int handle, void* buffer, int count, int& done);
+  // Reads from the handle's position to the end of its file and hands the
+  // bytes to `take` in pieces of kBulkReadBytes (the last one shorter), one
+  // host read each, the handle's position following: for a scan through a
+  // whole file, which through a program's small buffer would cost a call to
+  // the host every few kilobytes. The result is ReadHandle's for the read
+  // that stopped it; the pieces before a fault have been handed on.
+  static constexpr int kBulkReadBytes = 256 * 1024;
+  int ReadHandleToEnd(int handle, const std::function<void(const char*, std::size_t)>& take);
   int WriteHandle(int handle, const void* data, int count, int& done);
   // origin 0 start, 1 current position, 2 end of file.
   int SeekHandle(int handle, std::int64_t offset, int origin, std::int64_t& newPosition);
@@ -158,6 +167,7 @@ class DosFileSystem {
   mutable HostFolderListings listings_;
   std::array<std::unique_ptr<HandleState>, kHandleCount> handles_;
   std::array<std::unique_ptr<DosChannel>, kLastChannel + 1> channels_;
+  std::vector<char> bulkBuffer_;  // ReadHandleToEnd's, kept for the next scan
 };
 
 }  // namespace pc

@@ -21,9 +21,6 @@
 namespace {
 
 constexpr int kMapFileEntry = 1;   // rows below menuTop
-// Bytes read at a time: a whole number of the longest lines, and few enough
-// that the block stays in the processor's cache while it is searched.
-constexpr int kScanBlock = 64 * kLongestPictureLine;
 
 // Why a picture file cannot be indexed; the loader could not be trusted with it.
 enum class IndexFault {
@@ -73,17 +70,6 @@ IndexFault ReadLineCount(pc::DosFileSystem& dos, const std::string& name, int& l
   const std::size_t end = head.find_first_of("\r\n");
   if (end == std::string::npos && head.size() == std::size_t(kLongestPictureLine)) return IndexFault::kLineTooLong;
   return ParsePictureLineCount(head.substr(0, end), lineCount) ? IndexFault::kNone : IndexFault::kFirstLineNotANumber;
-}
-
-// Reads count bytes from the 1-based position into buffer; false when the
-// file gave fewer (buffer then holds the bytes there were).
-bool ReadBlock(pc::DosFileSystem& dos, std::int64_t position, int count, std::string& buffer) {
-  if (dos.SeekChannel(kWorkFileChannel, position) != 0) {
-    buffer.clear();
-    return false;
-  }
-  dos.ReadBytes(kWorkFileChannel, count, buffer);
-  return StringLength(buffer) == count;
 }
 
 // Where the scan stands: the lines ended so far and the one being read.
@@ -138,26 +124,26 @@ IndexFault ScanBlock(const char* bytes, int count, std::int64_t first, ScanState
   return IndexFault::kNone;
 }
 
-// Records where each picture line begins, in one pass of large reads. Every
-// line must end in CR LF and be at most kLongestPictureLine bytes with it: the
-// loader splits lines at a lone LF too, so a line the index took whole would
-// be drawn as several, and a CR without its LF would shift every line after.
+// Records where each picture line begins, in one pass of the file system's
+// bulk reads. Every line must end in CR LF and be at most kLongestPictureLine
+// bytes with it: the loader splits lines at a lone LF too, so a line the index
+// took whole would be drawn as several, and a CR without its LF would shift
+// every line after.
 IndexFault ScanLines(pc::DosFileSystem& dos, std::vector<std::int32_t>& index) {
   const std::int64_t size = dos.ChannelLength(kWorkFileChannel);
   if (size > std::numeric_limits<std::int32_t>::max() - 2) return IndexFault::kTooLarge;
   ScanState scan;
-  std::string buffer;
-  for (std::int64_t blockStart = 1; blockStart <= size; blockStart += kScanBlock) {
-    const int blockSize = int(std::min<std::int64_t>(kScanBlock, size - blockStart + 1));
-    const bool whole = ReadBlock(dos, blockStart, blockSize, buffer);
-    // A file cut short while it is read is refused where its bytes stop
-    // coming, a piece of kLongestPictureLine bytes at a time, as it always
-    // was: the faults of the whole pieces before that point come first.
-    const int usable = whole ? blockSize : StringLength(buffer) / kLongestPictureLine * kLongestPictureLine;
-    const IndexFault fault = ScanBlock(buffer.data(), usable, blockStart, scan, index);
-    if (fault != IndexFault::kNone) return fault;
-    if (!whole) return IndexFault::kNotReadable;
-  }
+  IndexFault fault = IndexFault::kNone;
+  std::int64_t scanned = 0;
+  // A file cut short while it is read is refused as not readable, unless the
+  // bytes that did come already held a fault.
+  const int status = dos.ReadChannelInPieces(kWorkFileChannel, size, [&](const char* bytes, std::size_t count) {
+    fault = ScanBlock(bytes, int(count), 1 + scanned, scan, index);
+    scanned += std::int64_t(count);
+    return fault == IndexFault::kNone;
+  });
+  if (fault != IndexFault::kNone) return fault;
+  if (status != 0) return IndexFault::kNotReadable;
   if (scan.afterCr || scan.lineStart <= size) {
     return scan.linesEnded + (scan.afterCr ? 1 : 0) < 2 ? IndexFault::kNoHeaderLines : IndexFault::kLastLineUnended;
   }

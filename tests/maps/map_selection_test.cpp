@@ -116,7 +116,7 @@ std::string MapWithCrAt(std::size_t crPosition) {
 }
 
 TEST_F(MapSelectionTest, LineEndsAndFaultsAtTheEdgeOfALargeReadAreTakenAsAnywhereElse) {
-  constexpr std::size_t kBlock = 256 * 1024;  // the bytes the scan reads at a time
+  constexpr std::size_t kBlock = pc::DosFileSystem::kBulkReadBytes;  // the bytes the scan reads at a time
   struct Case {
     const char* what;
     std::string file;

@@ -271,7 +271,9 @@ TEST_F(DosFilesTest, ReadToEndHandsOnTheRestOfTheFileInBulkPieces) {
     ASSERT_EQ(dos.OpenHandle("BULK.DAT", 0, handle), 0);
     std::vector<char> before(std::size_t(c.alreadyRead) + 1);
     int done = 0;
-    if (c.alreadyRead > 0) ASSERT_EQ(dos.ReadHandle(handle, before.data(), c.alreadyRead, done), 0);
+    if (c.alreadyRead > 0) {
+      ASSERT_EQ(dos.ReadHandle(handle, before.data(), c.alreadyRead, done), 0);
+    }
     std::string got;
     std::vector<std::size_t> pieces;
     ASSERT_EQ(dos.ReadHandleToEnd(handle, [&](const char* bytes, std::size_t count) {
@@ -280,7 +282,9 @@ TEST_F(DosFilesTest, ReadToEndHandsOnTheRestOfTheFileInBulkPieces) {
     }), 0);
     EXPECT_EQ(got, file.substr(std::size_t(c.alreadyRead)));
     for (std::size_t k = 0; k + 1 < pieces.size(); ++k) EXPECT_EQ(pieces[k], kPiece) << k;
-    if (!pieces.empty()) EXPECT_GT(pieces.back(), 0u);
+    if (!pieces.empty()) {
+      EXPECT_GT(pieces.back(), 0u);
+    }
     std::int64_t position = -1;
     ASSERT_EQ(dos.SeekHandle(handle, 0, 1, position), 0);
     EXPECT_EQ(position, std::int64_t(c.size));  // the handle's position followed the reads

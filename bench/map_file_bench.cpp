@@ -174,13 +174,19 @@ void Measure(const std::string& folder, const std::string& name) {
   }
   const long growth = ResidentKilobytes() - before;
 
+  long lineEnds = 0;  // kept, so that the compiler cannot drop the plain way's counting
   bench::Pair index = bench::Interleaved(
       kRuns,
       [&] {
         shared.mapFileName = name;
         if (!IndexMapFile()) std::fprintf(stderr, "map_file_bench: %s was refused\n", name.c_str());
       },
-      [&] { bench::CountLineEnds(path); });
+      [&] { lineEnds = bench::CountLineEnds(path); });
+  // Every line of a map ends in CR LF: its two header lines and H picture lines.
+  if (lineEnds != long(shared.mapLineIndex.size())) {
+    std::fprintf(stderr, "map_file_bench: %s has %ld LF bytes for %zu lines\n", name.c_str(), lineEnds,
+                 shared.mapLineIndex.size());
+  }
   std::printf("%s: IndexMapFile %s, read and memchr %s: %s\n", name.c_str(), index.ours.Text("ms", 1e3).c_str(),
               index.theirs.Text("ms", 1e3).c_str(), index.RatioText().c_str());
   const long indexKilobytes = long(shared.mapLineIndex.size() * sizeof(std::int32_t) / 1024);

@@ -10,7 +10,9 @@
 
 namespace bench {
 
-// The number of LF bytes in the file; -1 when it cannot be read.
+// The number of LF bytes in the file; -1 when it cannot be read. Keep the
+// result: memchr has no side effects, so a count nobody reads lets the
+// compiler drop the whole scan and leave only the reads.
 inline long CountLineEnds(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY);
   if (fd < 0) return -1;

@@ -71,8 +71,10 @@ int main(int argc, char** argv) {
   for (const char* name : {"CITIES.DAT", "AIRPORTS.DAT"}) {
     std::string workBuffer(4096, ' ');
     int lines = 0;
+    long lineEnds = 0;  // kept, so that the compiler cannot drop the plain way's counting
     bench::Pair pair = bench::Interleaved(kRuns, [&] { lines = CountLines(name, workBuffer); },
-                                          [&] { bench::CountLineEnds(folder + "/" + name); });
+                                          [&] { lineEnds = bench::CountLineEnds(folder + "/" + name); });
+    if (lineEnds != lines) std::fprintf(stderr, "search_bench: %s has %ld LF bytes for %d lines\n", name, lineEnds, lines);
     std::string label = std::string("CountLines ") + name + " (" + std::to_string(lines) + ")";
     Compare(label.c_str(), pair, 2.0);
   }

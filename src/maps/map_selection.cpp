@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -20,7 +21,6 @@
 namespace {
 
 constexpr int kMapFileEntry = 1;   // rows below menuTop
-constexpr int kScanChunk = 4096;   // bytes read at a time
 
 // Why a picture file cannot be indexed; the loader could not be trusted with it.
 enum class IndexFault {
@@ -72,54 +72,83 @@ IndexFault ReadLineCount(pc::DosFileSystem& dos, const std::string& name, int& l
   return ParsePictureLineCount(head.substr(0, end), lineCount) ? IndexFault::kNone : IndexFault::kFirstLineNotANumber;
 }
 
-// Reads count bytes from the 1-based position; false when the file gave fewer.
-bool ReadChunk(pc::DosFileSystem& dos, std::int64_t position, int count, std::string& buffer) {
-  if (dos.SeekChannel(kWorkFileChannel, position) != 0) return false;
-  dos.ReadBytes(kWorkFileChannel, count, buffer);
-  return StringLength(buffer) == count;
-}
-
-// Records where each picture line begins, in one pass of reads of up to 4096
-// bytes. Every line must end in CR LF and be at most kLongestPictureLine bytes
-// with it: the loader splits lines at a lone LF too, so a line the index took
-// whole would be drawn as several, and a CR without its LF would shift every line after.
-IndexFault ScanLines(pc::DosFileSystem& dos, std::vector<std::int32_t>& index) {
-  const std::int64_t size = dos.ChannelLength(kWorkFileChannel);
-  if (size > std::numeric_limits<std::int32_t>::max() - 2) return IndexFault::kTooLarge;
-  const std::size_t lastEntry = index.size() - 1;  // H + 1: just past the last line
+// Where the scan stands: the lines ended so far and the one being read.
+struct ScanState {
   int linesEnded = 0;          // lines read with their CR LF, the two header lines included
   std::int64_t lineStart = 1;  // byte position (from 1) of the line being read
   bool afterCr = false;        // the line being read has had its CR
-  std::string buffer;
-  for (std::int64_t chunkStart = 1; chunkStart <= size; chunkStart += kScanChunk) {
-    const int chunkSize = int(std::min<std::int64_t>(kScanChunk, size - chunkStart + 1));
-    if (!ReadChunk(dos, chunkStart, chunkSize, buffer)) return IndexFault::kNotReadable;
-    for (int k = 0; k < chunkSize; ++k) {
-      const std::int64_t position = chunkStart + k;
-      const char byte = buffer[std::size_t(k)];
-      if (afterCr) {
-        afterCr = false;
-        if (byte != '\n') return linesEnded < 2 ? IndexFault::kNoHeaderLines : IndexFault::kCrWithoutLf;
-        ++linesEnded;
-        lineStart = position + 1;
-        if (linesEnded < 2) continue;
-        const std::size_t entry = std::size_t(linesEnded - 1);  // the picture line that begins here
-        if (entry > lastEntry) return IndexFault::kTooManyLines;
-        index[entry] = std::int32_t(lineStart);
-      } else if (byte == '\r') {
-        afterCr = true;
-      } else if (byte == '\n') {
-        return linesEnded < 2 ? IndexFault::kNoHeaderLines : IndexFault::kLfWithoutCr;
-      } else if (position - lineStart + 1 + 2 > kLongestPictureLine) {  // this byte, then CR LF
-        return IndexFault::kLineTooLong;
-      }
+};
+
+// Scans bytes[0, count), which stand at the 1-based file position `first`,
+// recording each picture line's start in index. The first fault in the file's
+// order is the one given, as a byte-by-byte reading would meet it: within a
+// line, memchr finds the next CR, and an LF before it, in at most the bytes
+// the line may still take, so that a file without line ends costs no more.
+IndexFault ScanBlock(const char* bytes, int count, std::int64_t first, ScanState& scan,
+                     std::vector<std::int32_t>& index) {
+  const std::size_t lastEntry = index.size() - 1;  // H + 1: just past the last line
+  const char* const end = bytes + count;
+  const auto positionOf = [&](const char* at) { return first + (at - bytes); };
+  for (const char* at = bytes; at < end;) {
+    if (scan.afterCr) {
+      scan.afterCr = false;
+      if (*at != '\n') return scan.linesEnded < 2 ? IndexFault::kNoHeaderLines : IndexFault::kCrWithoutLf;
+      ++at;
+      ++scan.linesEnded;
+      scan.lineStart = positionOf(at);
+      if (scan.linesEnded < 2) continue;
+      const std::size_t entry = std::size_t(scan.linesEnded - 1);  // the picture line that begins here
+      if (entry > lastEntry) return IndexFault::kTooManyLines;
+      index[entry] = std::int32_t(scan.lineStart);
+      continue;
+    }
+    // The last position a byte of this line other than its CR LF may take,
+    // and the span to search: up to the byte past it, which may be the CR.
+    const std::int64_t lastAllowed = scan.lineStart + kLongestPictureLine - 3;
+    const std::int64_t searchable = std::max<std::int64_t>(lastAllowed + 2 - positionOf(at), 0);
+    const char* const searchEnd = at + std::min<std::int64_t>(searchable, end - at);
+    const char* cr = static_cast<const char*>(std::memchr(at, '\r', std::size_t(searchEnd - at)));
+    const char* stop = cr != nullptr ? cr : searchEnd;
+    const char* lf = static_cast<const char*>(std::memchr(at, '\n', std::size_t(stop - at)));
+    if (lf != nullptr) stop = lf;
+    // Every byte of at..stop is one of the line's own.
+    if (stop > at && positionOf(stop - 1) > lastAllowed) return IndexFault::kLineTooLong;
+    if (lf != nullptr) return scan.linesEnded < 2 ? IndexFault::kNoHeaderLines : IndexFault::kLfWithoutCr;
+    if (cr != nullptr) {
+      scan.afterCr = true;
+      at = cr + 1;
+    } else {
+      at = stop;
     }
   }
-  if (afterCr || lineStart <= size) {
-    return linesEnded + (afterCr ? 1 : 0) < 2 ? IndexFault::kNoHeaderLines : IndexFault::kLastLineUnended;
+  return IndexFault::kNone;
+}
+
+// Records where each picture line begins, in one pass of the file system's
+// bulk reads. Every line must end in CR LF and be at most kLongestPictureLine
+// bytes with it: the loader splits lines at a lone LF too, so a line the index
+// took whole would be drawn as several, and a CR without its LF would shift
+// every line after.
+IndexFault ScanLines(pc::DosFileSystem& dos, std::vector<std::int32_t>& index) {
+  const std::int64_t size = dos.ChannelLength(kWorkFileChannel);
+  if (size > std::numeric_limits<std::int32_t>::max() - 2) return IndexFault::kTooLarge;
+  ScanState scan;
+  IndexFault fault = IndexFault::kNone;
+  std::int64_t scanned = 0;
+  // A file cut short while it is read is refused as not readable, unless the
+  // bytes that did come already held a fault.
+  const int status = dos.ReadChannelInPieces(kWorkFileChannel, size, [&](const char* bytes, std::size_t count) {
+    fault = ScanBlock(bytes, int(count), 1 + scanned, scan, index);
+    scanned += std::int64_t(count);
+    return fault == IndexFault::kNone;
+  });
+  if (fault != IndexFault::kNone) return fault;
+  if (status != 0) return IndexFault::kNotReadable;
+  if (scan.afterCr || scan.lineStart <= size) {
+    return scan.linesEnded + (scan.afterCr ? 1 : 0) < 2 ? IndexFault::kNoHeaderLines : IndexFault::kLastLineUnended;
   }
-  if (linesEnded < 2) return IndexFault::kNoHeaderLines;
-  if (std::size_t(linesEnded - 1) < lastEntry) return IndexFault::kTooFewLines;
+  if (scan.linesEnded < 2) return IndexFault::kNoHeaderLines;
+  if (std::size_t(scan.linesEnded - 1) < index.size() - 1) return IndexFault::kTooFewLines;
   return IndexFault::kNone;
 }
 

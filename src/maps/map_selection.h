@@ -8,7 +8,7 @@
 // that cannot be indexed, leave no map selected (mapFileName empty).
 void SelectMapFile();
 
-// Scans mapFileName once, in reads of up to 4096 bytes, and records in
+// Scans mapFileName once, in large reads, and records in
 // mapLineIndex[k] the 1-based byte position of picture line k (1 to H) and in
 // mapLineIndex[H+1] the file length plus 1; sets mapLineCount to H.
 // A file the loader could not be trusted with (a first line that is not a

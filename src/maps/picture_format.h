@@ -24,8 +24,7 @@ inline constexpr int kMapWindowRows = 175;   // pixel rows
 inline constexpr int kNarrowestMapBytes = kMapWindowBytes;
 
 // Every line of a picture, its CR LF included, fits in this many bytes: the
-// map index reads a file in pieces of this size and refuses a longer line,
-// and the converters refuse to write one.
+// map index refuses a longer line, and the converters refuse to write one.
 inline constexpr int kLongestPictureLine = 4096;  // bytes
 
 // H and W are 16-bit numbers: the loader takes W up to this, which makes its

@@ -131,23 +131,27 @@ int DosChannel::ReadBytes(int count, std::string& bytes) {
 
 int DosChannel::ReadBytesDirect(int count, std::string& bytes) {
   bytes.resize(std::size_t(count));
-  HostIoResult read = file_.ReadAt(position_, bytes.data(), bytes.size());
-  if (read.bytes == 0 && read.error != 0) {
-    bytes.clear();
-    return channel_error::kDeviceIoError;
-  }
+  int got = 0;
+  const int result = ReadInto(bytes.data(), count, got);
+  bytes.resize(std::size_t(got));
+  return result;
+}
+
+int DosChannel::ReadInto(char* into, int count, int& got) {
+  got = 0;
+  if (!Reads()) return channel_error::kBadFileMode;
+  if (count < 0) return channel_error::kIllegalFunctionCall;
+  HostIoResult read = file_.ReadAt(position_, into, std::size_t(count));
+  if (read.bytes == 0 && read.error != 0) return channel_error::kDeviceIoError;
   std::int64_t end = position_ + std::int64_t(read.bytes);
-  if ((read.bytes < bytes.size() || end > length_) && !RefreshLength()) {
-    bytes.clear();
-    return channel_error::kDeviceIoError;
-  }
+  if ((read.bytes < std::size_t(count) || end > length_) && !RefreshLength()) return channel_error::kDeviceIoError;
   if (length_ < end) {  // as in Refill: the data read is there, whatever the length says
     length_ = end;
     dataEnd_ = end;
   }
   std::int64_t usable = std::max<std::int64_t>(std::min(end, dataEnd_) - position_, 0);
-  bytes.resize(std::size_t(usable));
   position_ += usable;
+  got = int(usable);
   return usable < count ? channel_error::kInputPastEnd : 0;
 }
 

@@ -22,6 +22,10 @@ class DosChannel {
   bool AtEnd();
   int ReadLine(std::string& line);
   int ReadBytes(int count, std::string& bytes);
+  // Up to count bytes from the position straight into `into` in one host
+  // read, past the channel's buffer; `got` tells how many. 62 when the file
+  // ends first.
+  int ReadInto(char* into, int count, int& got);
   int Write(const std::string& data);
   int Seek(std::int64_t position1Based);
   std::int64_t Position() const { return position_ + 1; }

@@ -1,4 +1,5 @@
 // The numbered file channels of the program's language, on drive C:.
+#include <algorithm>
 #include <cerrno>
 
 #include "pc/dos_channel.h"
@@ -140,6 +141,22 @@ int DosFileSystem::ReadBytes(int channel, int count, std::string& bytes) {
     return channel_error::kBadFileNumber;
   }
   return open->ReadBytes(count, bytes);
+}
+
+int DosFileSystem::ReadChannelInPieces(int channel, std::int64_t count,
+                                       const std::function<bool(const char*, std::size_t)>& take) {
+  DosChannel* open = ChannelAt(channel);
+  if (open == nullptr) return channel_error::kBadFileNumber;
+  if (count < 0) return channel_error::kIllegalFunctionCall;
+  bulkBuffer_.resize(std::size_t(kBulkReadBytes));
+  for (std::int64_t left = count; left > 0;) {
+    int got = 0;
+    const int result = open->ReadInto(bulkBuffer_.data(), int(std::min<std::int64_t>(left, kBulkReadBytes)), got);
+    if (got > 0 && !take(bulkBuffer_.data(), std::size_t(got))) return 0;
+    if (result != 0) return result;
+    left -= got;
+  }
+  return 0;
 }
 
 int DosFileSystem::WriteText(int channel, const std::string& text) {

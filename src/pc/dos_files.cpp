@@ -253,6 +253,17 @@ int DosFileSystem::ReadHandle(int handle, void* buffer, int count, int& done) {
   return 0;
 }
 
+int DosFileSystem::ReadHandleToEnd(int handle, const std::function<void(const char*, std::size_t)>& take) {
+  bulkBuffer_.resize(std::size_t(kBulkReadBytes));
+  for (;;) {
+    int done = 0;
+    const int result = ReadHandle(handle, bulkBuffer_.data(), kBulkReadBytes, done);
+    if (result != 0) return result;
+    if (done == 0) return 0;
+    take(bulkBuffer_.data(), std::size_t(done));
+  }
+}
+
 int DosFileSystem::WriteHandle(int handle, const void* data, int count, int& done) {
   done = 0;
   HandleState* state = HandleAt(handle);

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +72,15 @@ class DosFileSystem {
   int OpenHandle(const std::string& name, int mode, int& handle);
   int CreateHandle(const std::string& name, int& handle);  // creates or truncates, opened for both
   int ReadHandle(int handle, void* buffer, int count, int& done);
+  // Reads from the handle's position to the end of its file and hands the
+  // bytes to `take` in pieces of kBulkReadBytes (the last one shorter), one
+  // host read each, the handle's position following: for a scan through a
+  // whole file, which through a program's small buffer would cost a call to
+  // the host every few kilobytes. The result is ReadHandle's for the read
+  // that stopped it; the pieces before a fault have been handed on. Neither
+  // bulk read may be started from within another's `take`: they share a buffer.
+  static constexpr int kBulkReadBytes = 256 * 1024;
+  int ReadHandleToEnd(int handle, const std::function<void(const char*, std::size_t)>& take);
   int WriteHandle(int handle, const void* data, int count, int& done);
   // origin 0 start, 1 current position, 2 end of file.
   int SeekHandle(int handle, std::int64_t offset, int origin, std::int64_t& newPosition);
@@ -98,6 +108,13 @@ class DosFileSystem {
   // count bytes from the position; 62 (with the bytes there were) when the
   // file ends first.
   int ReadBytes(int channel, int count, std::string& bytes);
+  // count bytes from the position, handed to `take` in pieces of up to
+  // kBulkReadBytes, one host read each into the file system's own bulk
+  // buffer, until `take` returns false; the position follows. For a scan
+  // through a large file, which the program's small buffer would cut into
+  // a host call every few hundred bytes. 0 (also when `take` stopped it),
+  // or ReadBytes' errors: on 62 the bytes there were have been handed on.
+  int ReadChannelInPieces(int channel, std::int64_t count, const std::function<bool(const char*, std::size_t)>& take);
   int WriteText(int channel, const std::string& text);
   int WriteLine(int channel, const std::string& text);  // text and CR LF
   // Moves to a byte position counted from 1; past the end is allowed.
@@ -158,6 +175,7 @@ class DosFileSystem {
   mutable HostFolderListings listings_;
   std::array<std::unique_ptr<HandleState>, kHandleCount> handles_;
   std::array<std::unique_ptr<DosChannel>, kLastChannel + 1> channels_;
+  std::vector<char> bulkBuffer_;  // the bulk reads', kept for the next scan
 };
 
 }  // namespace pc

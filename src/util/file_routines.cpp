@@ -23,7 +23,6 @@ constexpr std::size_t kMaxNameLength = 78;    // the name buffer holds 78 charac
 constexpr std::uint8_t kSearchAttributes = 0x27;  // normal, read-only, hidden, system, archive
 constexpr std::size_t kListedNameLength = 12;
 constexpr std::size_t kMinWorkBuffer = 256;       // bytes
-constexpr int kMaxChunk = 1 << 30;                // bytes a single read may ask for
 constexpr std::size_t kMaxPathLength = 64;
 constexpr std::uint32_t kCgaMemoryEnd = 0xC0000;
 
@@ -94,20 +93,12 @@ std::int32_t CountLines(const std::string& name, std::string& workBuffer) {
   int handle = -1;
   if (dos.OpenHandle(systemName, 0, handle) != 0) return -1;
 
-  int chunk = int(std::min<std::size_t>(workBuffer.size(), std::size_t(kMaxChunk)));
   long carriageReturns = 0;
   bool readAny = false;
   int lastByte = -1;  // the last byte of the file that is not a line feed; -1 for none so far
-  for (;;) {
-    int done = 0;
-    if (dos.ReadHandle(handle, workBuffer.data(), chunk, done) != 0) {
-      dos.CloseHandle(handle);
-      return -1;
-    }
-    if (done == 0) break;
+  const int result = dos.ReadHandleToEnd(handle, [&](const char* bytes, std::size_t count) {
     readAny = true;
-    const char* bytes = workBuffer.data();
-    const char* end = bytes + done;
+    const char* end = bytes + count;
     for (const char* at = bytes; (at = static_cast<const char*>(std::memchr(at, '\r', std::size_t(end - at)))) != nullptr; ++at) {
       ++carriageReturns;
     }
@@ -118,6 +109,10 @@ std::int32_t CountLines(const std::string& name, std::string& workBuffer) {
         break;
       }
     }
+  });
+  if (result != 0) {
+    dos.CloseHandle(handle);
+    return -1;
   }
   dos.CloseHandle(handle);
   if (carriageReturns == 0 && !readAny) return 0;

@@ -23,7 +23,8 @@ void ListFiles(std::vector<std::string>& items);
 // The number of lines of a text file, counted by its carriage returns (plus
 // one for an unterminated last line); -1 when the name is refused, the file
 // cannot be read, or workBuffer is shorter than 256 characters. The file is
-// read in chunks as long as workBuffer, whose contents are overwritten.
+// read in the system's large pieces, not through workBuffer, which is only
+// asked for its size and left as it was.
 // The count is 32-bit: the place databases of today hold far more lines than
 // a 16-bit count can show in the menu.
 std::int32_t CountLines(const std::string& name, std::string& workBuffer);

@@ -67,7 +67,7 @@ TEST_F(MapSelectionTest, HeaderOnlyFileHasNoPictureLine) {
 }
 
 TEST_F(MapSelectionTest, LinesAtChunkBoundariesAreRecordedOnceAtTheirTruePosition) {
-  // The scan reads 4096 bytes from just after the header ("3\r\n80\r\n", 7 bytes).
+  // Line ends near 4096-byte marks, after a header of 7 bytes ("3\r\n80\r\n").
   struct Case {
     const char* what;
     std::vector<int> lengths;  // CR LF included
@@ -99,6 +99,61 @@ TEST_F(MapSelectionTest, ManyChunksOfMixedLinesGiveEveryLinesPosition) {
   ASSERT_TRUE(Index(file));
   EXPECT_EQ(shared.mapLineIndex, IndexOf(file));
   EXPECT_EQ(shared.mapLineIndex.back(), std::int32_t(file.size() + 1));
+}
+
+// A map of 4000-byte lines whose line ends fall so that some line's CR is at
+// the 1-based position crPosition; one short line follows it.
+std::string MapWithCrAt(std::size_t crPosition) {
+  const std::size_t headerBytes = Header(10, 2048).size();  // every map here has 10 to 99 lines
+  std::size_t rest = crPosition + 1 - headerBytes;          // the lines up to that CR's LF
+  std::vector<int> lengths;
+  for (; rest > 4096; rest -= 4000) lengths.push_back(4000);
+  lengths.push_back(int(rest));
+  lengths.push_back(30);
+  std::string file = Header(int(lengths.size()), 2048);
+  for (std::size_t k = 0; k < lengths.size(); ++k) file += LineOfLength(lengths[k], int(k));
+  return file;
+}
+
+TEST_F(MapSelectionTest, LineEndsAndFaultsAtTheEdgeOfALargeReadAreTakenAsAnywhereElse) {
+  constexpr std::size_t kBlock = pc::DosFileSystem::kBulkReadBytes;  // the bytes the scan reads at a time
+  struct Case {
+    const char* what;
+    std::string file;
+    const char* refusal;  // nullptr: indexed as a plain scan gives it
+  };
+  std::string crWithoutLf = MapWithCrAt(kBlock);
+  crWithoutLf[kBlock] = 'X';  // the next read's first byte, where the LF should be
+  std::string loneLf = MapWithCrAt(kBlock + 100);
+  loneLf[kBlock] = '\n';
+  std::string longLine = MapWithCrAt(kBlock + 2000);  // two lines made one, across the edge
+  const std::size_t joint = longLine.rfind("\r\n", longLine.rfind("\r\n", longLine.size() - 3) - 1);
+  longLine.replace(joint, 2, "AB");
+  std::string lastCr = MapWithCrAt(2 * kBlock + 7);  // the file ends on a CR after two reads
+  lastCr.resize(2 * kBlock + 7);
+  const Case cases[] = {
+      {"a CR the read's last byte, its LF the next read's first", MapWithCrAt(kBlock), nullptr},
+      {"a line ending with the read's last byte", MapWithCrAt(kBlock - 1), nullptr},
+      {"a line beginning on the read's last byte", MapWithCrAt(kBlock - 2), nullptr},
+      {"a line whose last byte before CR LF ends the read", MapWithCrAt(kBlock + 1), nullptr},
+      {"a CR ending one read and another byte the next", crWithoutLf, "CR WITHOUT LF IN A LINE"},
+      {"a lone LF opening the second read", loneLf, "LINE ENDED BY LF WITHOUT CR"},
+      {"a line too long across the edge", longLine, "LINE LONGER THAN 4096 BYTES"},
+      {"a file ending on a CR", lastCr, "LAST LINE NOT ENDED BY CR LF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    shared = SharedState{};
+    ASSERT_TRUE(traceFile.Open(machine.machine->trace(), tracePath));
+    if (c.refusal == nullptr) {
+      ASSERT_TRUE(Index(c.file));
+      EXPECT_EQ(shared.mapLineIndex, IndexOf(c.file));
+      EXPECT_EQ(Refusals(), std::vector<std::string>{});
+    } else {
+      EXPECT_FALSE(Index(c.file));
+      EXPECT_EQ(Refusals(), std::vector<std::string>{std::string("MAP FILE REFUSED: ") + c.refusal});
+    }
+  }
 }
 
 TEST_F(MapSelectionTest, FilesTheLoaderCannotTrustAreRefused) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -160,6 +161,71 @@ TEST_F(DosChannelsTest, AFileThatGrowsWhileOpenIsReadToItsNewEnd) {
     EXPECT_EQ(bytes, std::string("bcdefghijk").substr(0, std::size_t(count)));
     dos.CloseChannel(1);
   }
+}
+
+TEST_F(DosChannelsTest, ReadInPiecesHandsOnTheBytesAskedForAndFollowsWithThePosition) {
+  constexpr std::int64_t kPiece = DosFileSystem::kBulkReadBytes;
+  struct Case {
+    const char* what;
+    std::int64_t size;
+    ChannelMode mode;
+    std::int64_t from;   // 1-based position to start at
+    std::int64_t count;  // bytes asked for
+    int result;
+    std::int64_t handed;  // bytes given to the reader
+  };
+  const Case cases[] = {
+      {"all of a file one piece long", kPiece, ChannelMode::Binary, 1, kPiece, 0, kPiece},
+      {"all of a file a byte longer", kPiece + 1, ChannelMode::Binary, 1, kPiece + 1, 0, kPiece + 1},
+      {"part of a file, from inside it", 2 * kPiece + 9, ChannelMode::Binary, 5, kPiece + 3, 0, kPiece + 3},
+      {"more than the file holds", kPiece + 10, ChannelMode::Binary, 1, kPiece + 20, error::kInputPastEnd, kPiece + 10},
+      {"nothing", 10, ChannelMode::Binary, 1, 0, 0, 0},
+      {"from past the end", 10, ChannelMode::Binary, 20, 5, error::kInputPastEnd, 0},
+      {"a text ended by Ctrl-Z, without it", 100, ChannelMode::Input, 1, 100, error::kInputPastEnd, 99},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string file(std::size_t(c.size), ' ');
+    for (std::size_t k = 0; k < file.size(); ++k) file[k] = char('A' + k * 7 % 23);
+    if (c.mode == ChannelMode::Input) file.back() = '\x1a';
+    folder.WriteFile("P.DAT", file);
+    ASSERT_EQ(dos.OpenChannel(1, "P.DAT", c.mode, 512), 0);
+    ASSERT_EQ(dos.SeekChannel(1, c.from), 0);
+    std::string got;
+    std::size_t largest = 0;
+    EXPECT_EQ(dos.ReadChannelInPieces(1, c.count, [&](const char* bytes, std::size_t count) {
+      got.append(bytes, count);
+      largest = std::max(largest, count);
+      return true;
+    }), c.result);
+    EXPECT_EQ(got, file.substr(std::min(file.size(), std::size_t(c.from - 1)), std::size_t(c.handed)));
+    EXPECT_LE(largest, std::size_t(kPiece));
+    EXPECT_EQ(dos.ChannelPosition(1), c.from + c.handed);
+    // The channel's own buffered reading goes on from there (an ending Ctrl-Z is no byte of a text).
+    const std::size_t after = std::size_t(c.from - 1 + c.handed);
+    std::string next = after < file.size() ? file.substr(after, 1) : "";
+    if (c.mode == ChannelMode::Input && next == "\x1a") next.clear();
+    std::string read;
+    dos.ReadBytes(1, 1, read);
+    EXPECT_EQ(read, next);
+    dos.CloseChannel(1);
+  }
+}
+
+TEST_F(DosChannelsTest, ReadInPiecesStopsWhenTheReaderSaysSoAndRefusesAClosedChannel) {
+  folder.WriteFile("P.DAT", std::string(3 * DosFileSystem::kBulkReadBytes, 'x'));
+  ASSERT_EQ(dos.OpenChannel(1, "P.DAT", ChannelMode::Binary, 512), 0);
+  int pieces = 0;
+  EXPECT_EQ(dos.ReadChannelInPieces(1, 3 * DosFileSystem::kBulkReadBytes, [&](const char*, std::size_t) {
+    ++pieces;
+    return false;
+  }), 0);
+  EXPECT_EQ(pieces, 1);
+  EXPECT_EQ(dos.ChannelPosition(1), DosFileSystem::kBulkReadBytes + 1);
+  dos.CloseChannel(1);
+  EXPECT_EQ(dos.ReadChannelInPieces(1, 10, [&](const char*, std::size_t) { return ++pieces, true; }),
+            error::kBadFileNumber);
+  EXPECT_EQ(pieces, 1);
 }
 
 TEST_F(DosChannelsTest, ACtrlZIsDataInBinaryMode) {

@@ -253,6 +253,66 @@ TEST_F(DosFilesTest, HostReadErrorBecomesAnErrorNumber) {
   EXPECT_EQ(dos.CloseHandle(handle), 0);
 }
 
+TEST_F(DosFilesTest, ReadToEndHandsOnTheRestOfTheFileInBulkPieces) {
+  constexpr std::size_t kPiece = DosFileSystem::kBulkReadBytes;
+  struct Case {
+    std::size_t size;
+    int alreadyRead;  // bytes read through the handle before
+  };
+  const Case cases[] = {
+      {0, 0}, {1, 0}, {kPiece - 1, 0}, {kPiece, 0}, {kPiece + 1, 0}, {2 * kPiece + 5, 0}, {kPiece + 3, 3}, {10, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.size) + " bytes, " + std::to_string(c.alreadyRead) + " read before");
+    std::string file(c.size, ' ');
+    for (std::size_t k = 0; k < c.size; ++k) file[k] = char(k * 131 % 251);
+    folder.WriteFile("bulk.dat", file);
+    int handle = -1;
+    ASSERT_EQ(dos.OpenHandle("BULK.DAT", 0, handle), 0);
+    std::vector<char> before(std::size_t(c.alreadyRead) + 1);
+    int done = 0;
+    if (c.alreadyRead > 0) {
+      ASSERT_EQ(dos.ReadHandle(handle, before.data(), c.alreadyRead, done), 0);
+    }
+    std::string got;
+    std::vector<std::size_t> pieces;
+    ASSERT_EQ(dos.ReadHandleToEnd(handle, [&](const char* bytes, std::size_t count) {
+      got.append(bytes, count);
+      pieces.push_back(count);
+    }), 0);
+    EXPECT_EQ(got, file.substr(std::size_t(c.alreadyRead)));
+    for (std::size_t k = 0; k + 1 < pieces.size(); ++k) EXPECT_EQ(pieces[k], kPiece) << k;
+    if (!pieces.empty()) {
+      EXPECT_GT(pieces.back(), 0u);
+    }
+    std::int64_t position = -1;
+    ASSERT_EQ(dos.SeekHandle(handle, 0, 1, position), 0);
+    EXPECT_EQ(position, std::int64_t(c.size));  // the handle's position followed the reads
+    EXPECT_EQ(dos.CloseHandle(handle), 0);
+  }
+}
+
+TEST_F(DosFilesTest, ReadToEndGivesTheHandlesErrors) {
+  int pieces = 0;
+  const auto count = [&](const char*, std::size_t) { ++pieces; };
+  EXPECT_EQ(dos.ReadHandleToEnd(DosFileSystem::kFirstHandle, count), pc::dos_error::kInvalidHandle);
+  int handle = -1;
+  ASSERT_EQ(dos.CreateHandle("OUT.DAT", handle), 0);
+  int done = 0;
+  ASSERT_EQ(dos.WriteHandle(handle, "AB", 2, done), 0);
+  ASSERT_EQ(dos.CloseHandle(handle), 0);
+  ASSERT_EQ(dos.OpenHandle("OUT.DAT", 1, handle), 0);  // for writing only
+  EXPECT_EQ(dos.ReadHandleToEnd(handle, count), pc::dos_error::kAccessDenied);
+  EXPECT_EQ(dos.CloseHandle(handle), 0);
+  if (std::filesystem::exists("/proc/self/mem")) {
+    folder.Link("bad.dat", "/proc/self/mem");
+    ASSERT_EQ(dos.OpenHandle("BAD.DAT", 0, handle), 0);
+    EXPECT_EQ(dos.ReadHandleToEnd(handle, count), pc::dos_error::kReadFault);
+    EXPECT_EQ(dos.CloseHandle(handle), 0);
+  }
+  EXPECT_EQ(pieces, 0);
+}
+
 TEST_F(DosFilesTest, BrokenLinksAndPipesAreNotFiles) {
   folder.Link("gone.txt", folder.path().string() + "/never-there");
   ASSERT_EQ(::mkfifo((folder.path().string() + "/pipe.txt").c_str(), 0666), 0);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/dos_files.h"
 #include "pc/machine.h"
 #include "support/test_machine.h"
 #include "util/file_routines.h"
@@ -97,6 +98,7 @@ TEST_F(FileRoutinesTest, ListFilesStopsAtAShortElementOrTheArrayEnd) {
 }
 
 TEST_F(FileRoutinesTest, CountLinesCountsCarriageReturns) {
+  constexpr std::size_t kPiece = pc::DosFileSystem::kBulkReadBytes;
   struct Case {
     std::string bytes;
     int expected;
@@ -113,6 +115,12 @@ TEST_F(FileRoutinesTest, CountLinesCountsCarriageReturns) {
       {std::string(255, 'A') + "\r\n", 1},  // the CR ends the first chunk, its LF fills the next
       {std::string(256, 'A') + "\n\n", 1},
       {std::string(255, 'A') + "\r" + std::string(300, '\n'), 1},
+      // The same at the end of the system's first bulk piece.
+      {std::string(kPiece - 1, 'A') + "\r\n", 1},
+      {std::string(kPiece - 1, 'A') + "\r" + std::string(kPiece + 7, '\n'), 1},
+      {std::string(kPiece, '\r'), int(kPiece)},
+      {std::string(kPiece, 'A') + "\n\n", 1},
+      {std::string(kPiece, 'A') + "\r\nB", 2},
   };
   for (const Case& c : cases) {
     pc.WriteFile("T.DAT", c.bytes);

@@ -10,6 +10,20 @@ namespace {
 // oldest go.
 constexpr std::size_t kHeldLimit = 32 * 1024;
 
+// Where the first checksummed sentence of the bytes begins. What comes before
+// it is noise, or the rest of a sentence begun before the speed was right (a
+// byte under way when the speed changed arrives garbled): the program gets
+// whole sentences from the first one on.
+std::size_t FirstSentenceStart(const std::string& bytes) {
+  ChecksummedSentenceWatch watch;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (!watch.Take(&bytes[i], 1)) continue;
+    const std::size_t start = bytes.find_last_of("$!", i);
+    return start == std::string::npos ? 0 : start;
+  }
+  return 0;
+}
+
 }  // namespace
 
 void RateHunt::Restart(int programmedRate) {
@@ -44,7 +58,7 @@ bool RateHunt::Take(const char* bytes, std::size_t count, Clock::time_point now,
   if (held_.size() > kHeldLimit) held_.erase(0, held_.size() - kHeldLimit);
   if (watch_.Take(bytes, count)) {
     found_ = true;
-    passed += held_;
+    passed.append(held_, FirstSentenceStart(held_), std::string::npos);
     held_.clear();
     return false;
   }

@@ -18,9 +18,10 @@ namespace host {
 // powered), so it never moves the hunt on.
 //
 // Bytes read during a trial are held back, since at a wrong rate they are
-// noise; when the rate proves right they all go on, so that the program gets
-// the receiver's bytes from the moment the right rate was set, as if it had
-// been set from the start.
+// noise; when the rate proves right they go on from the first checksummed
+// sentence of the trial, so that the program gets the receiver's whole
+// sentences from the moment the right rate was set, as if it had been set
+// from the start.
 class RateHunt {
  public:
   using Clock = std::chrono::steady_clock;

@@ -98,21 +98,22 @@ TEST_F(RateHuntTest, SilenceNeverMovesTheHuntOn) {
   EXPECT_EQ(hunt.rate(), 9600);
 }
 
-TEST_F(RateHuntTest, TheRightRatesBytesAllGoOnFromItsFirst) {
+TEST_F(RateHuntTest, TheRightRatesBytesGoOnFromItsFirstWholeSentence) {
   RateHunt hunt(4800);
   ASSERT_TRUE(Feed(hunt, kNoise, 0ms) || Feed(hunt, kNoise, 2000ms));
   ASSERT_EQ(hunt.rate(), 9600);
-  // At 9600 a sentence begun mid-way, then whole ones, split over reads.
-  const std::string atRightRate = "4,E,D*15\r\n" + kRmc + kRmc;
+  // At 9600 the end of a sentence begun before the change (the byte under way
+  // then arrives garbled), then whole ones, split over reads.
+  const std::string atRightRate = "4,\xC5,D*15\r\n" + kRmc + kRmc;
   EXPECT_FALSE(Feed(hunt, atRightRate.substr(0, 40), 2100ms));
   EXPECT_TRUE(passed.empty()) << "held back while unproven";
   EXPECT_FALSE(Feed(hunt, atRightRate.substr(40), 2200ms));
   EXPECT_TRUE(hunt.found());
-  EXPECT_EQ(passed, atRightRate);
+  EXPECT_EQ(passed, kRmc + kRmc) << "whole sentences from the first one on";
   // Found, it stays, and every byte passes, noise included.
   EXPECT_FALSE(Feed(hunt, kNoise, 60s));
   EXPECT_EQ(hunt.rate(), 9600);
-  EXPECT_EQ(passed, atRightRate + kNoise);
+  EXPECT_EQ(passed, kRmc + kRmc + kNoise);
 }
 
 TEST_F(RateHuntTest, ARestartBeginsAtTheNewRateAndDropsWhatWasHeld) {

@@ -15,7 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -124,17 +127,29 @@ class Gpsfake {
   }
 
  private:
+  // Whether something listens on the TCP port, read from the kernel's socket
+  // tables: a connection to find out would be a client of gpsd's, and
+  // gpsfake starts feeding its log when its first client comes and goes.
+  static bool IsListening(int port) {
+    char wanted[16];
+    std::snprintf(wanted, sizeof wanted, ":%04X ", unsigned(port));
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+      std::ifstream in(table);
+      for (std::string line; std::getline(in, line);) {
+        // sl local_address rem_address st ...: the local address's port, state 0A is LISTEN.
+        std::istringstream fields(line);
+        std::string slot, local, remote, state;
+        fields >> slot >> local >> remote >> state;
+        if ((local + " ").find(wanted) != std::string::npos && state == "0A") return true;
+      }
+    }
+    return false;
+  }
+
   static bool WaitUntilListening(int port, std::chrono::seconds limit) {
     const auto until = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < until) {
-      int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-      sockaddr_in address{};
-      address.sin_family = AF_INET;
-      address.sin_port = htons(std::uint16_t(port));
-      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      const bool up = ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-      ::close(probe);
-      if (up) return true;
+      if (IsListening(port)) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;

@@ -115,18 +115,14 @@ std::string DateTimeText(sys_days date, TimeOfDay time) {
 // The date of the last "$GPRMC", carried to the "$GPGGA" sentences after it.
 class DateTracker {
  public:
-  void SeeRmc(const GpsFix& fix) {
-    const std::optional<TimeOfDay> time = ParseTimeField(TrimBlanks(fix.utcField));
-    const std::optional<sys_days> date = ParseDateField(TrimBlanks(fix.dateField));
-    if (!time || !date) return;
-    date_ = date;
-    secondOfDay_ = time->SecondOfDay();
-  }
-
-  std::string RmcTime(const GpsFix& fix) const {
+  // Takes the date of a "$GPRMC" and gives the sentence's own date and time,
+  // empty when either field cannot be read.
+  std::string SeeRmc(const GpsFix& fix) {
     const std::optional<TimeOfDay> time = ParseTimeField(TrimBlanks(fix.utcField));
     const std::optional<sys_days> date = ParseDateField(TrimBlanks(fix.dateField));
     if (!time || !date) return std::string();
+    date_ = date;
+    secondOfDay_ = time->SecondOfDay();
     return DateTimeText(*date, *time);
   }
 
@@ -222,7 +218,7 @@ class GpxCollector {
     const SentenceResult result = ParseNmeaSentence(line, fix_);
     if (result != SentenceResult::FixAccepted && result != SentenceResult::LocationInvalid) return;
     const bool isRmc = line.compare(0, 6, "$GPRMC") == 0;
-    if (isRmc) dates_.SeeRmc(fix_);
+    const std::string rmcTime = isRmc ? dates_.SeeRmc(fix_) : std::string();
     if (result != SentenceResult::FixAccepted || !IsPosition(fix_.latitude, fix_.longitude)) return;
 
     GpxPoint point;
@@ -231,7 +227,7 @@ class GpxCollector {
     point.longitude = fix_.longitude == 180.0f ? -180.0f : fix_.longitude;
     point.fromRmc = isRmc;
     point.timeField = TrimBlanks(fix_.utcField);
-    point.time = isRmc ? dates_.RmcTime(fix_) : dates_.GgaTime(fix_);
+    point.time = isRmc ? rmcTime : dates_.GgaTime(fix_);
     if (!isRmc) {
       const std::string altitude = TrimBlanks(fix_.altitudeField);
       // An altitude beyond the range of numbers has no decimal form: no elevation.

@@ -81,7 +81,7 @@ std::string LogOfNmea(const std::string& text, NmeaCounts& counts) {
   shared = SharedState{};
   SetFieldDelimiter(',');
   auto take = [&](const std::string& line) {
-    if (line.size() > sizeof kNoteMarker - 1 && line.compare(0, sizeof kNoteMarker - 1, kNoteMarker) == 0) {
+    if (IsNoteRecord(line)) {
       AppendRecord(log, line);
       ++counts.notes;
       return;

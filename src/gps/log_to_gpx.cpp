@@ -201,15 +201,10 @@ bool IsPosition(float latitude, float longitude) {
          std::fabs(longitude) <= 180.0f;
 }
 
-bool IsNote(const std::string& line) {
-  const std::size_t markerLength = sizeof kNoteMarker - 1;
-  return line.size() > markerLength && line.compare(0, markerLength, kNoteMarker) == 0;
-}
-
 class GpxCollector {
  public:
   void Line(const std::string& line) {
-    if (IsNote(line)) {
+    if (IsNoteRecord(line)) {
       if (!points_.empty()) waypoints_.push_back({points_.back(), TrimBlanks(line.substr(sizeof kNoteMarker - 1))});
       return;
     }

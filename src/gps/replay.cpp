@@ -37,10 +37,6 @@ bool recordSinceOpen = false;
 // than the user's space bar.
 bool noteHaltStuffed = false;
 
-bool IsNote(const std::string& line) {
-  return line.size() > sizeof kNoteMarker - 1 && line.compare(0, sizeof kNoteMarker - 1, kNoteMarker) == 0;
-}
-
 void ShowNote(const std::string& line) {
   std::string text = line.substr(sizeof kNoteMarker - 1);
   // Up to 65 characters still fit the row beside the clock; a longer note
@@ -110,7 +106,7 @@ void ReadReplayLine(std::string& line) {
       EndReplay();
       return;
     }
-    if (IsNote(line)) {
+    if (IsNoteRecord(line)) {
       if (noteShown) {
         // Two notes in a row: each halts the display on its own. This one is
         // read again by the next call, after the user has seen the first.

@@ -34,7 +34,6 @@ bool OutputFile::Open(const std::string& path) {
   Discard();
   path_ = path;
   targetPath_ = path;
-  directly_ = false;
   error_.clear();
   struct stat target{};
   const bool exists = ::stat(path.c_str(), &target) == 0;  // through any links
@@ -50,7 +49,6 @@ bool OutputFile::Open(const std::string& path) {
       ::close(fd);
       return false;
     }
-    directly_ = true;
     return true;
   }
   // Renaming over a folder fails: better to say so before anything is written.

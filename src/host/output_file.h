@@ -31,8 +31,9 @@ class OutputFile {
   // telling why, when any write failed (a full disk) or the rename did; the
   // temporary copy is then removed and the final name left as it was.
   bool Commit();
-  // Whether Open found a device, pipe or socket, written directly.
-  bool writesDirectly() const { return directly_; }
+  // Whether the file open is a device, pipe or socket, written directly:
+  // only those are open with no temporary copy beside them.
+  bool writesDirectly() const { return stream_ != nullptr && temporaryPath_.empty(); }
   // What went wrong, as one line for the user: "PATH: reason".
   const std::string& error() const { return error_; }
 
@@ -50,7 +51,6 @@ class OutputFile {
   std::string targetPath_;     // where the file goes: path_ with its links followed
   std::string temporaryPath_;  // empty when writing a device directly
   std::FILE* stream_ = nullptr;
-  bool directly_ = false;
   std::string error_;
 };
 

@@ -82,12 +82,11 @@ const std::vector<const HostEntry*>& HostFolderListing::All() const {
   return all_;
 }
 
-HostFolderListings::HostFolderListings(HostFileSystem& host, WallClock wallClock)
-    : host_(host), wallClock_(std::move(wallClock)) {}
+HostFolderListings::HostFolderListings(HostFileSystem& host) : host_(host) {}
 
 int HostFolderListings::List(const std::string& hostFolder, std::shared_ptr<const HostFolderListing>& listing) {
   listing.reset();
-  std::int64_t startedAt = wallClock_ ? wallClock_() : host_.WallClock();
+  std::int64_t startedAt = host_.WallClock();
   HostFolderStamp stamp;
   if (int error = host_.Stamp(hostFolder, stamp)) {
     kept_.erase(hostFolder);

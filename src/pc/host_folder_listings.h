@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -59,11 +58,9 @@ class HostFolderListing {
 // thread.
 class HostFolderListings {
  public:
-  // The wall clock in nanoseconds, replaceable for tests; by default the
-  // host's, which the folder stamps are taken by.
-  using WallClock = std::function<std::int64_t()>;
-
-  explicit HostFolderListings(HostFileSystem& host, WallClock wallClock = {});
+  // The folders and the wall clock are the host's: its clock is the one the
+  // folder stamps are taken by.
+  explicit HostFolderListings(HostFileSystem& host);
 
   // The folder's listing, read again when the folder has changed since; 0 or
   // errno (and nullptr) when it cannot be read.
@@ -78,7 +75,6 @@ class HostFolderListings {
   };
 
   HostFileSystem& host_;
-  WallClock wallClock_;
   std::map<std::string, Kept> kept_;
   std::uint64_t foldersRead_ = 0;
 };

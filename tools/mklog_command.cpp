@@ -183,8 +183,8 @@ void AddPoint(Track& track, const OGRGeometry& point, OGRFeature& feature) {
   }
   OGRFeatureDefn& definition = *feature.GetDefnRef();
   trackPoint.time = FieldTime(feature, FieldIndex(definition, {"time", "timestamp", "datetime", "date_time", "utc"}));
-  trackPoint.elevation = FieldNumber(feature, FieldIndex(definition, {"ele", "elevation", "altitude", "alt", "height"}));
-  if (!trackPoint.elevation && p.Is3D()) trackPoint.elevation = p.getZ();
+  trackPoint.altitude = FieldNumber(feature, FieldIndex(definition, {"ele", "elevation", "altitude", "alt", "height"}));
+  if (!trackPoint.altitude && p.Is3D()) trackPoint.altitude = p.getZ();
   // GPX 1.0 and phones' CSV give the speed in metres a second.
   if (auto speed = FieldNumber(feature, FieldIndex(definition, {"speed"}))) trackPoint.knots = *speed * 3600.0 / 1852.0;
   trackPoint.course = FieldNumber(feature, FieldIndex(definition, {"course", "bearing", "heading"}));
@@ -201,7 +201,7 @@ void AddLineVertices(const OGRSimpleCurve& line, Track& track) {
     TrackPoint point;
     point.longitude = line.getX(i);
     point.latitude = line.getY(i);
-    if (line.Is3D()) point.elevation = line.getZ(i);
+    if (line.Is3D()) point.altitude = line.getZ(i);
     if (IsPosition(point.latitude, point.longitude)) track.points.push_back(point);
     else ++track.withoutPosition;
   }

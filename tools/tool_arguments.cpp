@@ -99,6 +99,10 @@ std::string CannotRead(const std::string& path, int errorNumber) {
 
 std::string CannotWrite(const std::string& pathAndReason) { return "cannot write " + pathAndReason; }
 
+std::string CannotWriteStandardOutput(int errorNumber) {
+  return CannotWrite(std::string("standard output: ") + std::strerror(errorNumber));
+}
+
 int Failure(const char* command, const std::string& text) {
   std::fprintf(stderr, "terrix-tool %s: %s\n", command, text.c_str());
   return kFailed;

@@ -88,6 +88,8 @@ std::string CannotOpen(const std::string& path, int errorNumber);
 std::string CannotRead(const std::string& path, int errorNumber);
 // What an output file's failure is called: "cannot write " + "PATH: REASON".
 std::string CannotWrite(const std::string& pathAndReason);
+// "cannot write standard output: REASON" for the system's error number.
+std::string CannotWriteStandardOutput(int errorNumber);
 // The name "-" as a file name in messages: "standard input" or the path.
 std::string InputName(const std::string& path);
 

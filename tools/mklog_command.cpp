@@ -321,7 +321,7 @@ int RunMklogCommand(int argc, char** argv) {
                                                    " holds no whole RMC or GGA sentence of any talker");
     }
     summary = Counted(counts.kept, "sentence") + " and " + Counted(counts.notes, "note") + " written to " +
-              (options.output == "-" ? "standard output" : options.output) + "; " +
+              tool_arguments::OutputName(options.output) + "; " +
               Counted(counts.left, "other or damaged line") + " left out";
   } else {
     std::string path = options.input;
@@ -338,7 +338,7 @@ int RunMklogCommand(int argc, char** argv) {
     const TrackLog made = MakeTrackLog(track.points, track.waypoints);
     log = made.text;
     summary = Counted(made.fixes, "point") + " and " + Counted(made.notes, "note") + " written to " +
-              (options.output == "-" ? "standard output" : options.output) + "; " + std::to_string(made.derived) +
+              tool_arguments::OutputName(options.output) + "; " + std::to_string(made.derived) +
               " with speed and course from the points beside them, " + std::to_string(track.withoutPosition) +
               " without a position left out";
   }

@@ -89,6 +89,8 @@ std::string Counted(long count, const std::string& noun) {
 
 std::string InputName(const std::string& path) { return path == "-" ? "standard input" : path; }
 
+std::string OutputName(const std::string& path) { return path == "-" ? "standard output" : path; }
+
 std::string CannotOpen(const std::string& path, int errorNumber) {
   return "cannot open " + InputName(path) + ": " + std::strerror(errorNumber);
 }

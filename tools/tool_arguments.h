@@ -92,6 +92,8 @@ std::string CannotWrite(const std::string& pathAndReason);
 std::string CannotWriteStandardOutput(int errorNumber);
 // The name "-" as a file name in messages: "standard input" or the path.
 std::string InputName(const std::string& path);
+// The name "-" as an output in messages: "standard output" or the path.
+std::string OutputName(const std::string& path);
 
 // "terrix-tool COMMAND: TEXT" on standard error; returns kFailed.
 int Failure(const char* command, const std::string& text);

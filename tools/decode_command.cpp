@@ -371,9 +371,7 @@ int RunDecodeCommand(int argc, char** argv) {
   const bool writeOk = decoder.Flush() && std::fflush(stdout) == 0;
   if (in != stdin) std::fclose(in);
   if (!readOk) return tool_arguments::Failure(kCommand, tool_arguments::CannotRead(options.input, readError));
-  if (!writeOk) {
-    return tool_arguments::Failure(kCommand, tool_arguments::CannotWrite("standard output: " + std::string(std::strerror(errno))));
-  }
+  if (!writeOk) return tool_arguments::Failure(kCommand, tool_arguments::CannotWriteStandardOutput(errno));
   const std::string explanation = decoder.ignored().Explanation(options.adaptTalker);
   if (!explanation.empty()) std::fprintf(stderr, "terrix-tool %s: %s: %s\n", kCommand,
                                          tool_arguments::InputName(options.input).c_str(), explanation.c_str());

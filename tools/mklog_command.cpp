@@ -183,8 +183,8 @@ void AddPoint(Track& track, const OGRGeometry& point, OGRFeature& feature) {
   }
   OGRFeatureDefn& definition = *feature.GetDefnRef();
   trackPoint.time = FieldTime(feature, FieldIndex(definition, {"time", "timestamp", "datetime", "date_time", "utc"}));
-  trackPoint.elevation = FieldNumber(feature, FieldIndex(definition, {"ele", "elevation", "altitude", "alt", "height"}));
-  if (!trackPoint.elevation && p.Is3D()) trackPoint.elevation = p.getZ();
+  trackPoint.altitude = FieldNumber(feature, FieldIndex(definition, {"ele", "elevation", "altitude", "alt", "height"}));
+  if (!trackPoint.altitude && p.Is3D()) trackPoint.altitude = p.getZ();
   // GPX 1.0 and phones' CSV give the speed in metres a second.
   if (auto speed = FieldNumber(feature, FieldIndex(definition, {"speed"}))) trackPoint.knots = *speed * 3600.0 / 1852.0;
   trackPoint.course = FieldNumber(feature, FieldIndex(definition, {"course", "bearing", "heading"}));
@@ -201,7 +201,7 @@ void AddLineVertices(const OGRSimpleCurve& line, Track& track) {
     TrackPoint point;
     point.longitude = line.getX(i);
     point.latitude = line.getY(i);
-    if (line.Is3D()) point.elevation = line.getZ(i);
+    if (line.Is3D()) point.altitude = line.getZ(i);
     if (IsPosition(point.latitude, point.longitude)) track.points.push_back(point);
     else ++track.withoutPosition;
   }
@@ -321,7 +321,7 @@ int RunMklogCommand(int argc, char** argv) {
                                                    " holds no whole RMC or GGA sentence of any talker");
     }
     summary = Counted(counts.kept, "sentence") + " and " + Counted(counts.notes, "note") + " written to " +
-              (options.output == "-" ? "standard output" : options.output) + "; " +
+              tool_arguments::OutputName(options.output) + "; " +
               Counted(counts.left, "other or damaged line") + " left out";
   } else {
     std::string path = options.input;
@@ -338,7 +338,7 @@ int RunMklogCommand(int argc, char** argv) {
     const TrackLog made = MakeTrackLog(track.points, track.waypoints);
     log = made.text;
     summary = Counted(made.fixes, "point") + " and " + Counted(made.notes, "note") + " written to " +
-              (options.output == "-" ? "standard output" : options.output) + "; " + std::to_string(made.derived) +
+              tool_arguments::OutputName(options.output) + "; " + std::to_string(made.derived) +
               " with speed and course from the points beside them, " + std::to_string(track.withoutPosition) +
               " without a position left out";
   }

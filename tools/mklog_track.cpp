@@ -88,18 +88,10 @@ TrackLog MakeTrackLog(std::vector<TrackPoint> points, const std::vector<TrackWay
     }
   }
   for (std::size_t i = 0; i < points.size(); ++i) {
-    const TrackPoint& point = points[i];
-    ReceiverFix fix;
-    fix.time = point.time;
-    fix.latitude = point.latitude;
-    fix.longitude = point.longitude;
-    fix.valid = point.valid;
-    fix.knots = point.knots;
-    fix.course = point.course;
-    fix.altitude = point.elevation;
+    ReceiverFix& fix = points[i];
     fix.minuteDecimals = kTrackMinuteDecimals;
-    if (point.time || !point.elevation) AppendRecord(log.text, RmcSentence(fix));
-    if (point.time || point.elevation) AppendRecord(log.text, GgaSentence(fix));
+    if (fix.time || !fix.altitude) AppendRecord(log.text, RmcSentence(fix));
+    if (fix.time || fix.altitude) AppendRecord(log.text, GgaSentence(fix));
     ++log.fixes;
     for (const std::string& note : notesAfter[i]) {
       AppendRecord(log.text, note);

@@ -8,15 +8,10 @@
 
 #include "log_records.h"
 
-struct TrackPoint {
-  std::optional<UtcTime> time;
-  double latitude = 0;   // degrees, north positive
-  double longitude = 0;  // degrees, east positive
-  bool valid = true;     // a point with a position is a fix unless the source says it is none
-  std::optional<double> elevation;  // metres
-  std::optional<double> knots;      // speed over ground, when the source has it
-  std::optional<double> course;     // degrees from true north, when the source has it
-};
+// A point of the track is the fix a receiver would have reported there: its
+// altitude is the elevation, and what the source does not give stays empty.
+// A point with a position is a fix unless the source says it is none.
+using TrackPoint = ReceiverFix;
 
 struct TrackWaypoint {
   std::optional<UtcTime> time;

@@ -42,7 +42,8 @@ constexpr double kScreenPixelHeight =
 // large pieces, few enough to keep memory small on wide pictures.
 constexpr std::size_t kStripPixels = std::size_t(1) << 20;
 
-void Fail(const std::string& text) { std::fprintf(stderr, "terrix-tool mkmap: %s\n", text.c_str()); }
+// Failures read "terrix-tool mkmap: ..." under either of the converter's names.
+constexpr char kFailureName[] = "mkmap";
 
 // "DIR/NAME.CGA" gives "DIR/NAME.RES", as the program forms the name.
 std::string CalibrationPathOf(const std::string& mapPath) {
@@ -202,33 +203,30 @@ int RunMkmap(const char* name, int argc, char** argv) {
   if (!options.keepPixels) request.screenPixelHeight = kScreenPixelHeight;
   formats::GeoreferencedPicture picture;
   if (!picture.Open(options.input, request, error)) {
-    Fail(options.input + ": " + error);
-    return 1;
+    return tool_arguments::Failure(kFailureName, options.input + ": " + error);
   }
   if (!picture.changes().empty()) std::fprintf(stderr, "terrix-tool mkmap: %s %s\n", options.input.c_str(),
                                                picture.changes().c_str());
 
   host::OutputFile map;
   if (!map.Open(options.output)) {
-    Fail(map.error());
-    return 1;
+    return tool_arguments::Failure(kFailureName, map.error());
   }
   // The calibration goes beside a map file; a device or pipe has no beside.
   std::string calibrationPath = CalibrationPathOf(options.output);
   bool calibrated = picture.georeferenced() && !map.writesDirectly();
   host::OutputFile calibration;
   if (calibrated && !calibration.Open(calibrationPath)) {
-    Fail(calibration.error() + "; " + options.output + " left as it was");
-    return 1;  // the temporary copy goes with `map`
+    // The temporary copy goes with `map`.
+    return tool_arguments::Failure(kFailureName, calibration.error() + "; " + options.output + " left as it was");
   }
   if (!WritePicture(picture, options, map.stream(), error)) {
-    Fail(options.input + ": " + error);
-    return 1;  // the temporary copies go with `map` and `calibration`
+    // The temporary copies go with `map` and `calibration`.
+    return tool_arguments::Failure(kFailureName, options.input + ": " + error);
   }
   if (!calibrated) {
     if (!map.Commit()) {
-      Fail(map.error());
-      return 1;
+      return tool_arguments::Failure(kFailureName, map.error());
     }
     if (picture.georeferenced()) {
       std::fprintf(stderr, "terrix-tool mkmap: %s is not a regular file: no calibration file written beside it\n",
@@ -244,9 +242,8 @@ int RunMkmap(const char* name, int argc, char** argv) {
   std::string text = CalibrationFileText(values);
   std::fwrite(text.data(), 1, text.size(), calibration.stream());
   if (!host::CommitTogether(map, calibration)) {
-    Fail((map.error().empty() ? calibration.error() : map.error()) + "; neither " + options.output + " nor " +
-         calibrationPath + " replaced");
-    return 1;
+    return tool_arguments::Failure(kFailureName, (map.error().empty() ? calibration.error() : map.error()) +
+                                                     "; neither " + options.output + " nor " + calibrationPath + " replaced");
   }
   return 0;
 }

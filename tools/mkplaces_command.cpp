@@ -18,7 +18,7 @@
 
 namespace {
 
-void Fail(const std::string& text) { std::fprintf(stderr, "terrix-tool mkplaces: %s\n", text.c_str()); }
+constexpr char kCommand[] = "mkplaces";
 
 // Reads every place of the input into the maker, in the encoding chosen or
 // found; the encoding's name for the summary.
@@ -69,31 +69,28 @@ int RunMkplacesCommand(int argc, char** argv) {
   std::string error;
   if (!ParseMkplacesOptions(argc, argv, options, error) ||
       !tool_arguments::RefuseStandardOutput(options.output, "the summary goes there", error)) {
-    return tool_arguments::UsageError("mkplaces", kMkplacesUsage, error);
+    return tool_arguments::UsageError(kCommand, kMkplacesUsage, error);
   }
-  if (!tool_arguments::CheckInput(options.input, error)) return tool_arguments::Failure("mkplaces", error);
+  if (!tool_arguments::CheckInput(options.input, error)) return tool_arguments::Failure(kCommand, error);
   PlaceRecordMaker maker(options);
   std::string encodingName;
   if (!ReadPlaces(options, maker, encodingName, error)) {
-    Fail(error);
-    return 1;
+    return tool_arguments::Failure(kCommand, error);
   }
   const std::string records = maker.Records();
   const PlaceCounts& counts = maker.counts();
   // An empty database would only look like a successful conversion.
   if (counts.read == 0) {
-    Fail(options.input + " holds no places");
-    return 1;
+    return tool_arguments::Failure(kCommand, options.input + " holds no places");
   }
   if (counts.written == 0) {
     std::string reasons = DroppedReasons(counts);
     if (counts.leftOutByType != 0) reasons += (reasons.empty() ? "" : ", ") + std::to_string(counts.leftOutByType) + " left out by their type";
-    Fail("none of the " + std::to_string(counts.read) + " places of " + options.input + " can be written: " + reasons);
-    return 1;
+    return tool_arguments::Failure(kCommand, "none of the " + std::to_string(counts.read) + " places of " + options.input +
+                                                 " can be written: " + reasons);
   }
   if (!host::WriteOutputFile(options.output, records, error)) {
-    Fail(tool_arguments::CannotWrite(error));
-    return 1;
+    return tool_arguments::Failure(kCommand, tool_arguments::CannotWrite(error));
   }
   std::printf("%s\n", PlaceSummary(counts, options.output, encodingName).c_str());
   return 0;

@@ -68,19 +68,9 @@ std::optional<double> FirstNumber(const PlaceRow& row, const std::vector<std::st
 constexpr std::size_t kLongestTown = kLongestPlaceText / 2;
 constexpr std::size_t kLongestCode = 8;
 
-// The text cut to `longest` characters, without blanks at its end.
-std::string CutTo(std::string text, std::size_t longest, bool& cut) {
-  if (text.size() > longest) {
-    text.resize(longest);
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    cut = true;
-  }
-  return text;
-}
-
 // The text cut so that the ending (shorter than a field) still fits the field.
 std::string WithEnding(const std::string& text, const std::string& ending, bool& cut) {
-  return CutTo(text, kLongestPlaceText - ending.size(), cut) + ending;
+  return CutPlaceText(text, kLongestPlaceText - ending.size(), cut) + ending;
 }
 
 }  // namespace
@@ -162,8 +152,8 @@ void PlaceRecordMaker::Add(const PlaceRow& row) {
     std::string iata = Field(row, Find(row, keys.iata), false);
     // A long name gives way to them.
     std::string ending;
-    if (!town.empty() && FindPlaceWord(name, town) == 0) ending = ", " + CutTo(town, kLongestTown, cut_);
-    if (!iata.empty()) ending += " (" + CutTo(iata, kLongestCode, cut_) + ")";
+    if (!town.empty() && FindPlaceWord(name, town) == 0) ending = ", " + CutPlaceText(town, kLongestTown, cut_);
+    if (!iata.empty()) ending += " (" + CutPlaceText(iata, kLongestCode, cut_) + ")";
     const std::string location = WithEnding(name, ending, cut_);
     std::string variation = Field(row, Find(row, keys.variation), false);
     std::string runways = Field(row, Find(row, keys.runways), false);
@@ -197,7 +187,7 @@ std::string PlaceRecordMaker::Records() {
       if (!entry.region.empty() && sameInCountry[countryKey(entry)] > 1) where += "-" + entry.region;
       bool cut = false;
       entry.city.name = WithEnding(entry.city.name,
-                                   ", " + CutTo(SpellPlaceText(where, kLongestPlaceText).text, kLongestTown, cut), cut);
+                                   ", " + CutPlaceText(SpellPlaceText(where, kLongestPlaceText).text, kLongestTown, cut), cut);
       ++counts_.toldApart;
       counts_.cut += cut;
     }

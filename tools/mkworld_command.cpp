@@ -212,7 +212,7 @@ int RunMkworldCommand(int argc, char** argv) {
   std::fprintf(paths[1] == "-" ? stderr : stdout,
                "mkworld: %s, %s written to %s; %s dropped (repeats after rounding to the file's units)\n",
                tool_arguments::Counted(writer.groups(), "group").c_str(), tool_arguments::Counted(writer.points(), "point").c_str(),
-               paths[1] == "-" ? "standard output" : paths[1].c_str(),
+               tool_arguments::OutputName(paths[1]).c_str(),
                tool_arguments::Counted(writer.repeatsDropped(), "point").c_str());
   return tool_arguments::kSucceeded;
 }

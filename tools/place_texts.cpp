@@ -137,14 +137,17 @@ PlaceSpelling SpellSearchWord(const std::string& utf8) {
 
 PlaceSpelling SpellPlaceText(const std::string& utf8, std::size_t longest) {
   PlaceSpelling spelling;
-  std::string trimmed = TrimBlanks(PcSpelling(utf8, true, spelling));
-  if (trimmed.size() > longest) {
-    trimmed.resize(longest);
-    while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
-    spelling.cut = true;
-  }
-  spelling.text = trimmed;
+  spelling.text = CutPlaceText(TrimBlanks(PcSpelling(utf8, true, spelling)), longest, spelling.cut);
   return spelling;
+}
+
+std::string CutPlaceText(std::string text, std::size_t longest, bool& cut) {
+  if (text.size() > longest) {
+    text.resize(longest);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    cut = true;
+  }
+  return text;
 }
 
 bool HasNonLatinLetters(const std::string& utf8) {

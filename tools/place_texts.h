@@ -22,6 +22,10 @@ struct PlaceSpelling {
 // quotes hold) and the text is cut to `longest` characters.
 PlaceSpelling SpellPlaceText(const std::string& utf8, std::size_t longest);
 
+// The text cut to `longest` characters, without blanks at its end; `cut`
+// becomes true when it was longer.
+std::string CutPlaceText(std::string text, std::size_t longest, bool& cut);
+
 // A search word typed in UTF-8 as PC characters, spelt as SpellPlaceText
 // spells a record, so that it finds what mkplaces wrote; quotes stay quotes.
 PlaceSpelling SpellSearchWord(const std::string& utf8);

@@ -89,6 +89,8 @@ std::string Counted(long count, const std::string& noun) {
 
 std::string InputName(const std::string& path) { return path == "-" ? "standard input" : path; }
 
+std::string OutputName(const std::string& path) { return path == "-" ? "standard output" : path; }
+
 std::string CannotOpen(const std::string& path, int errorNumber) {
   return "cannot open " + InputName(path) + ": " + std::strerror(errorNumber);
 }
@@ -98,6 +100,10 @@ std::string CannotRead(const std::string& path, int errorNumber) {
 }
 
 std::string CannotWrite(const std::string& pathAndReason) { return "cannot write " + pathAndReason; }
+
+std::string CannotWriteStandardOutput(int errorNumber) {
+  return CannotWrite(std::string("standard output: ") + std::strerror(errorNumber));
+}
 
 int Failure(const char* command, const std::string& text) {
   std::fprintf(stderr, "terrix-tool %s: %s\n", command, text.c_str());

@@ -88,8 +88,12 @@ std::string CannotOpen(const std::string& path, int errorNumber);
 std::string CannotRead(const std::string& path, int errorNumber);
 // What an output file's failure is called: "cannot write " + "PATH: REASON".
 std::string CannotWrite(const std::string& pathAndReason);
+// "cannot write standard output: REASON" for the system's error number.
+std::string CannotWriteStandardOutput(int errorNumber);
 // The name "-" as a file name in messages: "standard input" or the path.
 std::string InputName(const std::string& path);
+// The name "-" as an output in messages: "standard output" or the path.
+std::string OutputName(const std::string& path);
 
 // "terrix-tool COMMAND: TEXT" on standard error; returns kFailed.
 int Failure(const char* command, const std::string& text);

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <glob.h>
 #include <poll.h>
 #include <sstream>
@@ -26,9 +27,9 @@ constexpr std::chrono::milliseconds kSilence{2500};
 // A gpsd opens its receivers only when a client asks to watch them, and the
 // first sentence comes after that: it gets longer.
 constexpr std::chrono::milliseconds kGpsdSilence{6000};
-// A hunt of every rate, with a little to spare, bounds the time one device
-// can take.
-constexpr std::chrono::milliseconds kLongestListen = RateHunt::kTrial * 8;
+// A hunt of every rate (the programmed one and the usual ones), with a
+// trial to spare, bounds the time one device can take.
+constexpr std::chrono::milliseconds kLongestListen = RateHunt::kTrial * (std::size(RateHunt::kUsualRates) + 2);
 
 // The paths of a glob pattern, sorted; none when nothing matches.
 std::vector<std::string> Matches(const std::string& pattern) {

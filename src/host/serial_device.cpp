@@ -43,11 +43,17 @@ bool HeldExclusively(int fd) {
   return ::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0;
 }
 
-speed_t TermiosSpeedOf(int baud) {
+// The termios speed of exactly this many bits a second, or null.
+const Speed* ExactSpeed(int baud) {
   for (const Speed& speed : kSpeeds) {
-    if (speed.baud == baud) return speed.code;
+    if (speed.baud == baud) return &speed;
   }
-  return NearestTermiosSpeed(baud);
+  return nullptr;
+}
+
+speed_t TermiosSpeedOf(int baud) {
+  const Speed* exact = ExactSpeed(baud);
+  return exact != nullptr ? exact->code : NearestTermiosSpeed(baud);
 }
 
 }  // namespace
@@ -60,12 +66,7 @@ unsigned NearestTermiosSpeed(int baud) {
   return best->code;
 }
 
-bool IsTermiosSpeed(int baud) {
-  for (const Speed& speed : kSpeeds) {
-    if (speed.baud == baud) return true;
-  }
-  return false;
-}
+bool IsTermiosSpeed(int baud) { return ExactSpeed(baud) != nullptr; }
 
 std::string DeviceOpenFailureText(int failure, const std::string& path, const std::string& portName) {
   if (failure == EACCES) {

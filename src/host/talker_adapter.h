@@ -1,5 +1,4 @@
 #pragma once
-#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -30,9 +29,6 @@ class TalkerAdapter {
   // Off: tells on standard error of the first sentence it would have rewritten.
   void WarnWhenOff(bool warn) { warnWhenOff_ = warn; }
   bool enabled() const { return enabled_; }
-
-  // The most bytes held back from one read for the next.
-  static constexpr std::size_t kMostHeld = 6;
 
   // Rewrites the bytes of one read in place.
   void Adapt(std::string& bytes);

@@ -18,13 +18,11 @@
 #include <thread>
 #include <vector>
 
-#include "host/session.h"
 #include "program/display_test_map.h"
+#include "program/live_display_run.h"
 #include "program/receiver_feeds.h"
-#include "shell/startup.h"
 #include "support/loopback_listener.h"
 #include "support/peers.h"
-#include "support/temp_folder.h"
 
 namespace {
 
@@ -33,26 +31,14 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kDisplayTicks = 300;  // about 16 s of display after the menu's few seconds
 
-class FastReceiverRun : public ::testing::Test {
+class FastReceiverRun : public LiveDisplayTest {
  public:
-  void SetUp() override {
-    folder_.WriteFile("TEST.CGA", TestMapPicture());
-    folder_.WriteFile("TEST.RES", TestMapCalibration());
-  }
+  FastReceiverRun() : LiveDisplayTest("terrix-fast-receiver") {}
 
-  // 1E a log TRIP.LOG, 1A the map and 2B with COM1 connected as TERRIX_COM1
-  // says; Escape after kDisplayTicks of the display.
+  // 1E a log TRIP.LOG, 1A the map and 2B; Escape after kDisplayTicks of the
+  // display.
   void RunDisplay(const std::string& com1) {
-    host::SessionOptions options;
-    options.folder = folder_.path().string();
-    options.video = host::SessionOptions::Video::kHeadless;
-    options.virtualClock = false;
-    options.keysText = "1ETRIP\\r0\\r1AA2B\\[" + std::to_string(kDisplayTicks) + "]\\e";
-    options.tracePath = folder_.Path("trace.txt");
-    options.serial.backEnds[0] = com1;
-    host::RunSession(options, [](const std::string& line) { RunTerrix(line); });
-    std::ifstream trace(options.tracePath);
-    for (std::string line; std::getline(trace, line);) trace_.push_back(line);
+    RunWithKeys(com1, "1ETRIP\\r0\\r1AA2B\\[" + std::to_string(kDisplayTicks) + "]\\e");
   }
 
   void ExpectNoBrokenSentence() const {
@@ -94,9 +80,6 @@ class FastReceiverRun : public ::testing::Test {
     ExpectNoBrokenSentence();
     ExpectCurrentPosition(feed);
   }
-
-  testing_support::TempFolder folder_{"terrix-fast-receiver"};
-  std::vector<std::string> trace_;
 };
 
 TEST_F(FastReceiverRun, MultiConstellationAt1HzOverAPseudoTerminal) {

@@ -15,17 +15,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "host/session.h"
 #include "program/display_test_map.h"
+#include "program/live_display_run.h"
 #include "shell/shared_state.h"
-#include "shell/startup.h"
 #include "support/peers.h"
-#include "support/temp_folder.h"
 
 namespace {
 
@@ -33,26 +30,13 @@ using namespace std::chrono_literals;
 using namespace display_run_testing;
 using Clock = std::chrono::steady_clock;
 
-class LiveDisplayRun : public ::testing::Test {
+class LiveDisplayRun : public LiveDisplayTest {
  protected:
-  void SetUp() override {
-    folder_.WriteFile("TEST.CGA", TestMapPicture());
-    folder_.WriteFile("TEST.RES", TestMapCalibration());
-  }
+  LiveDisplayRun() : LiveDisplayTest("terrix-live") {}
 
-  // 1A the map and 2B with COM1 connected as TERRIX_COM1 says; Escape after
-  // `displayTicks` of the display.
+  // 1A the map and 2B; Escape after `displayTicks` of the display.
   void RunDisplay(const std::string& com1, int displayTicks) {
-    host::SessionOptions options;
-    options.folder = folder_.path().string();
-    options.video = host::SessionOptions::Video::kHeadless;
-    options.virtualClock = false;
-    options.keysText = "1AA2B\\[" + std::to_string(displayTicks) + "]\\e";
-    options.tracePath = folder_.Path("trace.txt");
-    options.serial.backEnds[0] = com1;
-    host::RunSession(options, [](const std::string& line) { RunTerrix(line); });
-    std::ifstream trace(options.tracePath);
-    for (std::string line; std::getline(trace, line);) trace_.push_back(line);
+    RunWithKeys(com1, "1AA2B\\[" + std::to_string(displayTicks) + "]\\e");
   }
 
   // What row 24 said of the port, each change once, and after which change
@@ -95,9 +79,6 @@ class LiveDisplayRun : public ::testing::Test {
     }
     EXPECT_GE(fixesAfterPause, 2) << "fixes again once the feed resumed";
   }
-
-  testing_support::TempFolder folder_{"terrix-live"};
-  std::vector<std::string> trace_;
 };
 
 TEST_F(LiveDisplayRun, PseudoTerminalAt4800BaudWithAPause) {

@@ -33,6 +33,7 @@
 #include "host/stream_back_end.h"
 #include "pc/machine.h"
 #include "serial/com_driver.h"
+#include "serial/real_port_fixture.h"
 #include "support/loopback_listener.h"
 #include "support/peers.h"
 #include "support/wait_for.h"
@@ -67,32 +68,6 @@ std::vector<std::string> RecordedLines(const char* file, std::size_t count) {
   }
   return lines;
 }
-
-class RealPortTest : public ::testing::Test {
- protected:
-  RealPortTest() : machine(clock, frontend, root.path().string()) {
-    pc::SetCurrent(&machine);
-    ports = host::AttachSerialPorts(machine, host::SerialOptions{});
-  }
-  ~RealPortTest() override {
-    ComCloseAll();
-    ports.reset();
-    pc::SetCurrent(nullptr);
-  }
-
-  host::StreamBackEnd* ConnectStream(std::unique_ptr<host::StreamConnector> connector) {
-    auto backEnd = std::make_unique<host::StreamBackEnd>("COM1", std::move(connector), [this] { frontend.Wake(); });
-    host::StreamBackEnd* stream = backEnd.get();
-    ports->Connect(1, std::move(backEnd));
-    return stream;
-  }
-
-  host::RealClock clock;
-  host::HeadlessFrontend frontend;
-  testing_support::TempFolder root{"terrix-drive-c"};  // drive C:
-  pc::Machine machine;
-  std::unique_ptr<host::SerialPorts> ports;
-};
 
 // A pseudo-terminal whose far side TERRIX opens as its serial device; the
 // test writes and reads the receiver's end.

@@ -25,6 +25,7 @@
 #include "host/stream_back_end.h"
 #include "pc/machine.h"
 #include "serial/com_driver.h"
+#include "serial/real_port_fixture.h"
 #include "support/garbling_receiver.h"
 #include "support/peers.h"
 #include "support/temp_folder.h"
@@ -40,17 +41,11 @@ using Clock = std::chrono::steady_clock;
 const std::string kRmc = "$GPRMC,093802,A,5213.1439,N,02100.6511,E,000.0,226.0,160305,004.2,E,D*15";
 const std::string kGga = "$GPGGA,093802,5213.1439,N,02100.6511,E,2,10,0.9,137.2,M,36.2,M,,*43";
 
-class ReceiverFindingTest : public ::testing::Test {
+class ReceiverFindingTest : public RealPortTest {
  protected:
-  ReceiverFindingTest() : machine(clock, frontend, root.path().string()) {
-    pc::SetCurrent(&machine);
-    ports = host::AttachSerialPorts(machine, host::SerialOptions{});
-    testing::internal::CaptureStderr();
-  }
+  ReceiverFindingTest() { testing::internal::CaptureStderr(); }
   ~ReceiverFindingTest() override {
-    ComCloseAll();
-    ports.reset();
-    pc::SetCurrent(nullptr);
+    Detach();
     if (!noticesTaken) testing::internal::GetCapturedStderr();
   }
 
@@ -97,11 +92,6 @@ class ReceiverFindingTest : public ::testing::Test {
     return testing::internal::GetCapturedStderr();
   }
 
-  host::RealClock clock;
-  host::HeadlessFrontend frontend;
-  testing_support::TempFolder root{"terrix-drive-c"};
-  pc::Machine machine;
-  std::unique_ptr<host::SerialPorts> ports;
   bool noticesTaken = false;
 };
 

@@ -69,7 +69,9 @@ TEST(OutputFileTest, TwoFilesCommittedTogetherTakeTheirPlacesBothOrNeither) {
     EXPECT_FALSE(host::CommitTogether(first, second));
     EXPECT_NE(second.error().find("map.res: cannot put the file in place"), std::string::npos) << second.error();
     EXPECT_EQ(folder.Exists("map.cga"), firstExisted);
-    if (firstExisted) EXPECT_EQ(folder.ReadFile("map.cga"), "old map");
+    if (firstExisted) {
+      EXPECT_EQ(folder.ReadFile("map.cga"), "old map");
+    }
     EXPECT_EQ(FilesIn(folder), firstExisted ? 2u : 1u) << "no temporary copy is left";
 
     std::filesystem::remove(folder.Path("map.res"));

@@ -41,7 +41,7 @@
 #include "program/receiver_feeds.h"
 #include "support/temp_folder.h"
 #include "host/session.h"
-#include "shell/startup.h"
+#include "menu/startup.h"
 
 namespace {
 

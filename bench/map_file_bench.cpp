@@ -32,13 +32,13 @@
 #include "interleaved_timing.h"
 #include "plain_line_count.h"
 #include "host/clocks.h"
-#include "host/headless_frontend.h"
+#include "host/screen/headless_frontend.h"
 #include "maps/map_selection.h"
 #include "maps/picture_encoder.h"
 #include "maps/picture_format.h"
 #include "maps/picture_loader.h"
 #include "pc/machine.h"
-#include "shell/shared_state.h"
+#include "state/shared_state.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "host/clocks.h"
-#include "host/headless_frontend.h"
+#include "host/screen/headless_frontend.h"
 #include "interleaved_timing.h"
 #include "pc/machine.h"
 #include "plain_line_count.h"

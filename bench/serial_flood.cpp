@@ -23,12 +23,12 @@
 #include <thread>
 
 #include "host/clocks.h"
-#include "host/headless_frontend.h"
-#include "host/serial_pty.h"
-#include "host/serial_setup.h"
-#include "host/stream_back_end.h"
+#include "host/screen/headless_frontend.h"
+#include "host/receivers/serial_pty.h"
+#include "host/receivers/serial_setup.h"
+#include "host/receivers/stream_back_end.h"
 #include "pc/machine.h"
-#include "serial/com_driver.h"
+#include "com/com_driver.h"
 
 namespace {
 

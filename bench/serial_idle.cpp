@@ -11,10 +11,10 @@
 #include <string>
 
 #include "host/clocks.h"
-#include "host/headless_frontend.h"
-#include "host/serial_setup.h"
+#include "host/screen/headless_frontend.h"
+#include "host/receivers/serial_setup.h"
 #include "pc/machine.h"
-#include "serial/com_driver.h"
+#include "com/com_driver.h"
 
 int main(int argc, char** argv) {
   double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;

@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "pc/dos_files.h"
-#include "pc/graphics_statements.h"
+#include "pc/dos/dos_files.h"
+#include "pc/language/graphics_statements.h"
 #include "pc/machine.h"
-#include "shell/shared_state.h"
+#include "state/shared_state.h"
 #include "support/test_machine.h"
 #include "world/coastline_drawing.h"
 

@@ -5,10 +5,11 @@
 
 #include "host/program_help.h"
 #include "host/session.h"
-#include "shell/startup.h"
+#include "menu/startup.h"
+#include "state/maker.h"
 
 int main(int argc, char** argv) {
-  if (const int status = host::AnswerHelpOrVersion(argc, argv, TERRIX_README); status >= 0) return status;
+  if (const int status = host::AnswerHelpOrVersion(argc, argv, kVersion, TERRIX_README); status >= 0) return status;
   host::SessionOptions options;
   std::string error;
   if (!host::ReadEnvironment(options, error)) {

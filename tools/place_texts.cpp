@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "host/cp437.h"
+#include "host/charset/cp437.h"
 #include "places/place_records.h"
 #include "util/text_routines.h"
 

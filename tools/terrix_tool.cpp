@@ -1,4 +1,5 @@
-// terrix-tool: converters and decoders that reuse the program's own routines.
+// The dispatcher of terrix-tool and terrix-tool-formats: each program runs
+// the commands registered in it and hands every other to its partner.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/maker.h"
+#include "state/maker.h"
 #include "tool_arguments.h"
 #include "tool_commands.h"
 
@@ -34,23 +35,19 @@ void PrintCommands(std::FILE* out) {
 // terrix-tool-formats beside terrix-tool, so that the others start without
 // loading GDAL. Each lists the other's commands with its own; empty when the
 // other is not there.
-std::string OtherToolPath() {
-#ifdef TERRIX_TOOL_FORMATS
-  const char* other = "terrix-tool";
-#else
-  const char* other = "terrix-tool-formats";
-#endif
-  char self[PATH_MAX];
-  ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+std::string OtherToolPath(ToolProgram self) {
+  const char* other = self == ToolProgram::Formats ? "terrix-tool" : "terrix-tool-formats";
+  char executable[PATH_MAX];
+  ssize_t length = ::readlink("/proc/self/exe", executable, sizeof executable - 1);
   if (length <= 0) return std::string();
-  std::string path(self, std::size_t(length));
+  std::string path(executable, std::size_t(length));
   path = path.substr(0, path.rfind('/') + 1) + other;
   return ::access(path.c_str(), X_OK) == 0 ? path : std::string();
 }
 
 // Adds the other executable's commands to a usage text.
-void PrintOtherCommands(std::FILE* out) {
-  std::string path = OtherToolPath();
+void PrintOtherCommands(std::FILE* out, ToolProgram self) {
+  std::string path = OtherToolPath(self);
   if (path.empty()) return;
   std::fflush(out);
   pid_t child = ::fork();
@@ -63,19 +60,19 @@ void PrintOtherCommands(std::FILE* out) {
 }
 
 // The commands without GDAL first, wherever the list is printed.
-void PrintAllCommands(std::FILE* out) {
-#ifdef TERRIX_TOOL_FORMATS
-  PrintOtherCommands(out);
-  PrintCommands(out);
-#else
-  PrintCommands(out);
-  PrintOtherCommands(out);
-#endif
+void PrintAllCommands(std::FILE* out, ToolProgram self) {
+  if (self == ToolProgram::Formats) {
+    PrintOtherCommands(out, self);
+    PrintCommands(out);
+  } else {
+    PrintCommands(out);
+    PrintOtherCommands(out, self);
+  }
 }
 
-void PrintUsage(std::FILE* out) {
+void PrintUsage(std::FILE* out, ToolProgram self) {
   std::fprintf(out, "usage: terrix-tool COMMAND [ARGUMENTS]\ncommands:\n");
-  PrintAllCommands(out);
+  PrintAllCommands(out, self);
   std::fprintf(out, "       terrix-tool COMMAND --help   (the usage of one command)\n"
                     "       terrix-tool --version\n");
 }
@@ -87,14 +84,14 @@ ToolCommandRegistration::ToolCommandRegistration(const char* name, const char* u
   Commands().push_back(ToolCommand{name, usage, run});
 }
 
-int DispatchToolCommand(int argc, char** argv) {
+int DispatchToolCommand(int argc, char** argv, ToolProgram self) {
   if (argc < 1) {
-    PrintUsage(stderr);
+    PrintUsage(stderr, self);
     return 2;
   }
   if (std::strcmp(argv[0], "help") == 0 || std::strcmp(argv[0], "--help") == 0 ||
       std::strcmp(argv[0], "-h") == 0) {
-    PrintUsage(stdout);
+    PrintUsage(stdout, self);
     return 0;
   }
   if (std::strcmp(argv[0], "--version") == 0) {
@@ -111,18 +108,14 @@ int DispatchToolCommand(int argc, char** argv) {
     if (tool_arguments::AsksForHelp(argc, argv)) return tool_arguments::PrintUsage(command.usage);
     return command.run(argc, argv);
   }
-#ifndef TERRIX_TOOL_FORMATS
-  std::string formatsTool = OtherToolPath();
+  std::string formatsTool = self == ToolProgram::Plain ? OtherToolPath(self) : std::string();
   if (!formatsTool.empty()) {
     std::vector<char*> arguments{formatsTool.data()};
     arguments.insert(arguments.end(), argv, argv + argc);
     arguments.push_back(nullptr);
     ::execv(formatsTool.c_str(), arguments.data());
   }
-#endif
   std::fprintf(stderr, "terrix-tool: unknown command '%s'\n", argv[0]);
-  PrintUsage(stderr);
+  PrintUsage(stderr, self);
   return 2;
 }
-
-int main(int argc, char** argv) { return DispatchToolCommand(argc - 1, argv + 1); }

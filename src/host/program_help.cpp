@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/maker.h"
 
 namespace host {
 
@@ -35,7 +34,7 @@ constexpr char kHelp[] =
 
 }  // namespace
 
-int AnswerHelpOrVersion(int argc, char** argv, const char* readmePath) {
+int AnswerHelpOrVersion(int argc, char** argv, const char* version, const char* readmePath) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::fputs(kHelp, stdout);
@@ -43,7 +42,7 @@ int AnswerHelpOrVersion(int argc, char** argv, const char* readmePath) {
       return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (std::strcmp(argv[i], "--version") == 0) {
-      std::printf("terrix %s\n", kVersion);
+      std::printf("terrix %s\n", version);
       return std::fflush(stdout) == 0 ? 0 : 1;
     }
   }

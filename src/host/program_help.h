@@ -7,6 +7,6 @@ namespace host {
 // starts. Only whole arguments count: the rest of the command line is the DOS
 // command tail, scanned for its switches anywhere. Returns the exit status
 // when it answered, -1 when the program is to run.
-int AnswerHelpOrVersion(int argc, char** argv, const char* readmePath);
+int AnswerHelpOrVersion(int argc, char** argv, const char* version, const char* readmePath);
 
 }  // namespace host

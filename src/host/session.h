@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "host/headless_frontend.h"
-#include "host/serial_setup.h"
+#include "host/screen/headless_frontend.h"
+#include "host/receivers/serial_setup.h"
 
 namespace host {
 

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <limits>
 
-#include "pc/cga.h"
-#include "pc/dos_files.h"
-#include "pc/dos_memory.h"
-#include "pc/pic8259.h"
-#include "pc/timer_speaker.h"
+#include "pc/devices/cga.h"
+#include "pc/dos/dos_files.h"
+#include "pc/dos/dos_memory.h"
+#include "pc/devices/pic8259.h"
+#include "pc/devices/timer_speaker.h"
 #include "pc/trace_log.h"
 
 namespace pc {

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "display/gps_display.h"
-#include "display_fixture.h"
-#include "pc/graphics_statements.h"
-#include "shell/shared_state.h"
+#include "support/display_fixture.h"
+#include "pc/language/graphics_statements.h"
+#include "state/shared_state.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "display_fixture.h"
+#include "support/display_fixture.h"
 #include "gps/data_sources.h"
-#include "gps/data_sources_fixture.h"
-#include "pc/cga.h"
-#include "pc/dos_files.h"
+#include "support/data_sources_fixture.h"
+#include "pc/devices/cga.h"
+#include "pc/dos/dos_files.h"
 #include "pc/trace_log.h"
-#include "shell/shared_state.h"
+#include "state/shared_state.h"
 #include "util/keyboard_timer.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "display/gps_display.h"
-#include "display_fixture.h"
-#include "shell/shared_state.h"
+#include "support/display_fixture.h"
+#include "state/shared_state.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "display/display_keys.h"
 #include "display/gps_display.h"
-#include "display_fixture.h"
+#include "support/display_fixture.h"
 #include "maps/map_geometry.h"
-#include "shell/shared_state.h"
+#include "state/shared_state.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/cga.h"
-#include "pc/graphics_statements.h"
+#include "pc/devices/cga.h"
+#include "pc/language/graphics_statements.h"
 #include "pc/memory.h"
 #include "world/coastline_groups.h"
 

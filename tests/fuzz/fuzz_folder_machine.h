@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host/clocks.h"
-#include "host/headless_frontend.h"
+#include "host/screen/headless_frontend.h"
 #include "pc/machine.h"
 
 namespace fuzz_support {

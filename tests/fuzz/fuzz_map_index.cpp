@@ -12,12 +12,12 @@
 #include "maps/map_geometry.h"
 #include "maps/map_selection.h"
 #include "maps/picture_loader.h"
-#include "pc/cga.h"
-#include "pc/dos_files.h"
+#include "pc/devices/cga.h"
+#include "pc/dos/dos_files.h"
 #include "pc/machine.h"
-#include "pc/number_text.h"
-#include "pc/screen.h"
-#include "shell/shared_state.h"
+#include "pc/language/number_text.h"
+#include "pc/bios/screen.h"
+#include "state/shared_state.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "gps/nmea_parser.h"
-#include "shell/preferences.h"
-#include "shell/shared_state.h"
+#include "menu/preferences.h"
+#include "state/shared_state.h"
 #include "util/text_routines.h"
 
 namespace {

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "host/clocks.h"
-#include "host/headless_frontend.h"
-#include "pc/dos_files.h"
+#include "host/screen/headless_frontend.h"
+#include "pc/dos/dos_files.h"
 #include "fuzz_folder_machine.h"
 #include "pc/machine.h"
 #include "places/place_records.h"
 #include "places/place_search.h"
 #include "places/place_word.h"
-#include "shell/shared_state.h"
+#include "state/shared_state.h"
 #include "util/text_routines.h"
 
 namespace {

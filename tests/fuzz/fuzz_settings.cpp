@@ -8,13 +8,13 @@
 #include <string>
 
 #include "host/clocks.h"
-#include "host/headless_frontend.h"
-#include "host/serial_setup.h"
-#include "pc/dos_memory.h"
+#include "host/screen/headless_frontend.h"
+#include "host/receivers/serial_setup.h"
+#include "pc/dos/dos_memory.h"
 #include "pc/machine.h"
-#include "pc/pic8259.h"
+#include "pc/devices/pic8259.h"
 #include "pc/ports.h"
-#include "serial/com_driver.h"
+#include "com/com_driver.h"
 #include "util/text_routines.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "pc/cga.h"
-#include "pc/graphics_statements.h"
+#include "pc/devices/cga.h"
+#include "pc/language/graphics_statements.h"
 #include "pc/memory.h"
-#include "pc/turtle_shapes.h"
+#include "pc/language/turtle_shapes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // Up to three "|" split the input into the shape and the sub-shapes A, B and C.

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "data_sources_fixture.h"
+#include "support/data_sources_fixture.h"
 #include "gps/data_sources.h"
 #include "gps/gps_channel.h"
-#include "pc/dos_files.h"
-#include "serial/com_driver.h"
-#include "shell/shared_state.h"
+#include "pc/dos/dos_files.h"
+#include "com/com_driver.h"
+#include "state/shared_state.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "data_sources_fixture.h"
+#include "support/data_sources_fixture.h"
 #include "gps/data_sources.h"
-#include "serial/com_driver.h"
-#include "shell/shared_state.h"
+#include "com/com_driver.h"
+#include "state/shared_state.h"
 #include "util/keyboard_timer.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "data_sources_fixture.h"
+#include "support/data_sources_fixture.h"
 #include "gps/data_sources.h"
 #include "gps/log_to_gpx.h"
 #include "gps/nmea_parser.h"
-#include "host/cp437.h"
-#include "shell/shared_state.h"
+#include "host/charset/cp437.h"
+#include "state/shared_state.h"
 #include "support/peers.h"
 #include "util/text_routines.h"
 

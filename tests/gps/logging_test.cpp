@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "data_sources_fixture.h"
+#include "support/data_sources_fixture.h"
 #include "gps/data_sources.h"
 #include "gps/nmea_parser.h"
-#include "pc/dos_files.h"
-#include "shell/shared_state.h"
+#include "pc/dos/dos_files.h"
+#include "state/shared_state.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "gps/nmea_parser.h"
-#include "shell/shared_state.h"
+#include "state/shared_state.h"
 #include "util/text_routines.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/number_text.h"
-#include "shell/shared_state.h"
+#include "pc/language/number_text.h"
+#include "state/shared_state.h"
 #include "util/text_routines.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "gps/data_sources.h"
-#include "gps/data_sources_fixture.h"
+#include "support/data_sources_fixture.h"
 #include "gps/nmea_parser.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "data_sources_fixture.h"
+#include "support/data_sources_fixture.h"
 #include "gps/data_sources.h"
 #include "gps/gps_channel.h"
-#include "pc/screen.h"
-#include "shell/shared_state.h"
+#include "pc/bios/screen.h"
+#include "state/shared_state.h"
 #include "util/keyboard_timer.h"
 
 namespace {

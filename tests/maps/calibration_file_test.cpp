@@ -9,8 +9,8 @@
 #include <iterator>
 #include <string>
 
-#include "maps_fixture.h"
-#include "pc/dos_files.h"
+#include "support/maps_fixture.h"
+#include "pc/dos/dos_files.h"
 #include "support/temp_folder.h"
 
 namespace {

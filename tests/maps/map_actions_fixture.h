@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "host/key_script.h"
+#include "host/automation/key_script.h"
 #include "maps/picture_encoder.h"
-#include "maps_fixture.h"
-#include "pc/bios_keys.h"
+#include "support/maps_fixture.h"
+#include "pc/bios/bios_keys.h"
 #include "pc/machine.h"
 #include "pc/trace_log.h"
-#include "shell/shared_state.h"
+#include "state/shared_state.h"
 #include "support/trace_file.h"
 
 namespace maps_testing {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/shared_state.h"
+#include "state/shared_state.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "map_actions_fixture.h"
-#include "pc/dos_files.h"
-#include "shell/shared_state.h"
+#include "pc/dos/dos_files.h"
+#include "state/shared_state.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "map_actions_fixture.h"
 #include "maps/calibration_file.h"
 #include "maps/picture_loader.h"
-#include "shell/shared_state.h"
+#include "state/shared_state.h"
 
 namespace {
 

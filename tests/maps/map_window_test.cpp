@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "maps/picture_encoder.h"
-#include "maps_fixture.h"
-#include "pc/cga.h"
+#include "support/maps_fixture.h"
+#include "pc/devices/cga.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "maps/map_selection.h"
 #include "maps/picture_encoder.h"
 #include "maps/picture_loader.h"
-#include "pc/dos_files.h"
-#include "shell/shared_state.h"
+#include "pc/dos/dos_files.h"
+#include "state/shared_state.h"
 
 namespace {
 

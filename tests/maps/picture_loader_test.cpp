@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "maps/picture_encoder.h"
-#include "maps_fixture.h"
-#include "pc/dos_files.h"
-#include "pc/dos_memory.h"
+#include "support/maps_fixture.h"
+#include "pc/dos/dos_files.h"
+#include "pc/dos/dos_memory.h"
 #include "pc/machine.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "maps/pointer_shapes.h"
-#include "maps_fixture.h"
-#include "pc/cga.h"
-#include "pc/cga_drawing.h"
+#include "support/maps_fixture.h"
+#include "pc/devices/cga.h"
+#include "pc/language/cga_drawing.h"
 #include "pc/memory.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "pc/pic8259.h"
-#include "pc/timer_speaker.h"
+#include "pc/devices/pic8259.h"
+#include "pc/devices/timer_speaker.h"
 #include "pc/machine.h"
-#include "pc/pic8259.h"
+#include "pc/devices/pic8259.h"
 #include "pc/ports.h"
 #include "support/test_machine.h"
 

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "host/cp437.h"
+#include "host/charset/cp437.h"
 #include "places/place_record_lines.h"
-#include "shell/preferences.h"
-#include "shell/shared_state.h"
+#include "menu/preferences.h"
+#include "state/shared_state.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/dos_files.h"
+#include "pc/dos/dos_files.h"
 #include "pc/machine.h"
 #include "places/place_record_reader.h"
 #include "places/place_records.h"

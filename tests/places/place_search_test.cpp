@@ -10,7 +10,7 @@
 #include "places/place_records.h"
 #include "places/place_search.h"
 #include "places_fixture.h"
-#include "shell/shared_state.h"
+#include "state/shared_state.h"
 #include "util/keyboard_timer.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "pc/cga.h"
+#include "pc/devices/cga.h"
 #include "pc/machine.h"
 #include "pc/trace_log.h"
-#include "shell/shared_state.h"
+#include "state/shared_state.h"
 #include "support/trace_file.h"
 #include "support/test_machine.h"
 #include "util/text_routines.h"

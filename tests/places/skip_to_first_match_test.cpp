@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "pc/dos_files.h"
+#include "pc/dos/dos_files.h"
 #include "places/place_search.h"
 #include "places_fixture.h"
-#include "shell/shared_state.h"
+#include "state/shared_state.h"
 #include "util/text_routines.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "program/program_run.h"
-#include "world/coastline_fixture.h"
+#include "support/coastline_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "program/program_run.h"
-#include "shell/shared_state.h"
+#include "state/shared_state.h"
 
 namespace {
 

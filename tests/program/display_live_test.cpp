@@ -21,7 +21,7 @@
 
 #include "program/display_test_map.h"
 #include "program/live_display_run.h"
-#include "shell/shared_state.h"
+#include "state/shared_state.h"
 #include "support/peers.h"
 
 namespace {

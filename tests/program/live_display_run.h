@@ -10,7 +10,7 @@
 
 #include "host/session.h"
 #include "program/display_test_map.h"
-#include "shell/startup.h"
+#include "menu/startup.h"
 #include "support/temp_folder.h"
 
 namespace display_run_testing {

@@ -5,7 +5,7 @@
 
 #include "maps/pointer_shapes.h"
 #include "program/program_run.h"
-#include "shell/shared_state.h"
+#include "state/shared_state.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "program/program_run.h"
-#include "shell/maker.h"
-#include "shell/shared_state.h"
+#include "state/maker.h"
+#include "state/shared_state.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "gps/data_sources_fixture.h"
+#include "support/data_sources_fixture.h"
 #include "maps/picture_encoder.h"
 #include "program/program_run.h"
-#include "shell/shared_state.h"
+#include "state/shared_state.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "program/display_test_map.h"
 #include "maps/pointer_shapes.h"
 #include "program/program_run.h"
-#include "shell/shared_state.h"
+#include "state/shared_state.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "host/png_image.h"
+#include "host/screen/png_image.h"
 #include "host/session.h"
-#include "shell/startup.h"
+#include "menu/startup.h"
 #include "support/temp_folder.h"
 
 namespace program_testing {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "host/png_image.h"
-#include "shell/maker.h"
+#include "host/screen/png_image.h"
+#include "state/maker.h"
 #include "support/refusing_folder.h"
 #include "support/run_command.h"
 #include "support/temp_folder.h"

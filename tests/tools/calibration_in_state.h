@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "maps/calibration_file.h"
-#include "shell/shared_state.h"
+#include "state/shared_state.h"
 
 namespace tools_testing {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/maker.h"
+#include "state/maker.h"
 #include "tool_folder.h"
 
 namespace {

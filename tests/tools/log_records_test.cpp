@@ -7,8 +7,8 @@
 
 #include "gps/nmea_parser.h"
 #include "log_records.h"
-#include "mklog_track.h"
-#include "shell/shared_state.h"
+#include "mklog/mklog_track.h"
+#include "state/shared_state.h"
 #include "util/text_routines.h"
 
 namespace {

@@ -14,10 +14,10 @@
 #include "formats/error_diffusion.h"
 #include "maps/calibration_file.h"
 #include "maps/map_selection.h"
-#include "maps/maps_fixture.h"
+#include "support/maps_fixture.h"
 #include "maps/picture_loader.h"
 #include "raster_files.h"
-#include "shell/shared_state.h"
+#include "state/shared_state.h"
 #include "support/run_command.h"
 
 namespace tools_testing {

@@ -1,7 +1,7 @@
 // How mkworld breaks a line of a data set before writing it: at the edges
 // that close land areas along the frame of the world, and where a step
 // crosses the 180-degree meridian.
-#include "mkworld_lines.h"
+#include "mkworld/mkworld_lines.h"
 
 #include <gtest/gtest.h>
 

@@ -14,11 +14,11 @@
 #include <fstream>
 #include <string>
 
-#include "gps/data_sources_fixture.h"
+#include "support/data_sources_fixture.h"
 #include "gps/nmea_parser.h"
-#include "host/cp437.h"
-#include "shell/preferences.h"
-#include "shell/shared_state.h"
+#include "host/charset/cp437.h"
+#include "menu/preferences.h"
+#include "state/shared_state.h"
 #include "support/peers.h"
 #include "support/refusing_folder.h"
 #include "support/run_command.h"

@@ -12,8 +12,8 @@
 #include "maps/calibration_file.h"
 #include "maps/map_geometry.h"
 #include "maps/map_selection.h"
-#include "maps/maps_fixture.h"
-#include "shell/shared_state.h"
+#include "support/maps_fixture.h"
+#include "state/shared_state.h"
 #include "support/run_command.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/dos_files.h"
+#include "pc/dos/dos_files.h"
 #include "pc/machine.h"
 #include "support/test_machine.h"
 #include "util/file_routines.h"

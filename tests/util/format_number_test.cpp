@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "pc/number_text.h"
+#include "pc/language/number_text.h"
 #include "util/text_routines.h"
 
 namespace {

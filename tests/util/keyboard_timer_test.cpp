@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "pc/timer_speaker.h"
-#include "pc/bios_keys.h"
+#include "pc/devices/timer_speaker.h"
+#include "pc/bios/bios_keys.h"
 #include "pc/memory.h"
 #include "support/test_machine.h"
 #include "util/keyboard_timer.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "world/coastline_fixture.h"
+#include "support/coastline_fixture.h"
 #include "world/coastline_groups.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "world/coastline_fixture.h"
+#include "support/coastline_fixture.h"
 
 namespace {
 

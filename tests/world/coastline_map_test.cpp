@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "display/display_fixture.h"
-#include "shell/shared_state.h"
-#include "world/coastline_fixture.h"
+#include "support/display_fixture.h"
+#include "state/shared_state.h"
+#include "support/coastline_fixture.h"
 
 namespace {
 

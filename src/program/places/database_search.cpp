@@ -1,0 +1,40 @@
+#include "pc/dos/dos_files.h"
+#include "pc/machine.h"
+#include "places/place_record_reader.h"
+#include "places/place_search.h"
+#include "places/place_word.h"
+#include "state/shared_state.h"
+#include "util/file_channels.h"
+#include "util/keyboard_timer.h"
+
+bool SearchDatabase(const std::string& fileName, const std::string& searchWord, int maxRecords, bool pollEscape,
+                    const std::function<void(const std::string& line)>& onMatch, long* tooLongRecords) {
+  const std::int32_t start = SkipToFirstMatch(fileName, searchWord);
+  pc::DosFileSystem& dos = pc::Current().dos();
+  if (dos.OpenChannel(kWorkFileChannel, fileName, pc::ChannelMode::Input, shared.fileBufferSize) != 0) return false;
+  const PlaceWordPattern pattern(searchWord);
+  bool escaped = false;
+  auto escapePressed = [&] {
+    escaped = escaped || (pollEscape && ReadKey() == shared.keyEsc);
+    return escaped;
+  };
+  int matches = 0;
+  std::string line;
+  if (dos.SeekChannel(kWorkFileChannel, start) == 0) {
+    PlaceRecordReader records(dos, kWorkFileChannel, shared.fileBufferSize);
+    while (matches < maxRecords && !escapePressed()) {
+      const PlaceRecordReader::Result result = records.Next(line, [&] { return !escapePressed(); });
+      if (result == PlaceRecordReader::Result::kEnd || result == PlaceRecordReader::Result::kStopped) break;
+      if (result == PlaceRecordReader::Result::kTooLong) {
+        if (tooLongRecords != nullptr) ++*tooLongRecords;
+        continue;
+      }
+      if (pattern.FoundIn(line)) {
+        ++matches;
+        onMatch(line);
+      }
+    }
+  }
+  dos.CloseChannel(kWorkFileChannel);
+  return escaped;
+}

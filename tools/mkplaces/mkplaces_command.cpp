@@ -1,0 +1,101 @@
+// mkplaces cities|airports IN OUT.DAT: a list of places (a JSON array of
+// objects, CSV with a header line, or GeoNames' tab-separated table) written
+// as the program's city or airport database: quoted texts, longitude before
+// latitude, altitude in feet, CR LF.
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "host/output_file.h"
+#include "mkplaces/mkplaces_encoding.h"
+#include "mkplaces/mkplaces_inputs.h"
+#include "mkplaces/mkplaces_options.h"
+#include "mkplaces/mkplaces_records.h"
+#include "tool_arguments.h"
+#include "tool_commands.h"
+
+namespace {
+
+constexpr char kCommand[] = "mkplaces";
+
+// Reads every place of the input into the maker, in the encoding chosen or
+// found; the encoding's name for the summary.
+bool ReadPlaces(const MkplacesOptions& options, PlaceRecordMaker& maker, std::string& encodingName, std::string& error) {
+  std::string encoding = options.encoding;
+  if (encoding.empty()) {
+    bool readable = false;
+    std::optional<std::int64_t> invalid = FirstInvalidUtf8(options.input, readable);
+    if (!readable) {
+      error = "cannot read " + options.input;
+      return false;
+    }
+    if (invalid) {
+      encoding = "ISO-8859-1";
+      std::printf("mkplaces: %s is not UTF-8 (byte %lld is not): read as Latin-1\n", options.input.c_str(),
+                  static_cast<long long>(*invalid + 1));
+    }
+  }
+  encodingName = encoding.empty() ? "UTF-8" : encoding == "ISO-8859-1" ? "Latin-1" : encoding;
+  std::unique_ptr<TextDecoder> decoder;
+  if (!encoding.empty()) {
+    decoder = std::make_unique<TextDecoder>(encoding);
+    if (!decoder->Known()) {
+      error = "unknown encoding " + encoding;
+      return false;
+    }
+  }
+  PlaceInputFormat format = options.format;
+  if (format == PlaceInputFormat::kByContent) format = DetectPlaceFormat(options.input);
+  const PlaceRowSink sink = [&](const PlaceRow& row) { maker.Add(row); };
+  if (format == PlaceInputFormat::kCsv) return ReadCsvPlaces(options.input, decoder.get(), sink, error);
+
+  std::ifstream raw(options.input, std::ios::binary);
+  if (!raw) {
+    error = "cannot read " + options.input;
+    return false;
+  }
+  std::unique_ptr<DecodingStreamBuffer> decoding;
+  std::istream decoded(nullptr);
+  if (decoder) decoding = std::make_unique<DecodingStreamBuffer>(raw, *decoder);
+  decoded.rdbuf(decoder ? static_cast<std::streambuf*>(decoding.get()) : raw.rdbuf());
+  if (format == PlaceInputFormat::kGeoNames) return ReadGeoNamesPlaces(decoded, sink, error);
+  return ReadJsonPlaces(decoded, options.input, sink, error);
+}
+
+int RunMkplacesCommand(int argc, char** argv) {
+  MkplacesOptions options;
+  std::string error;
+  if (!ParseMkplacesOptions(argc, argv, options, error) ||
+      !tool_arguments::RefuseStandardOutput(options.output, "the summary goes there", error)) {
+    return tool_arguments::UsageError(kCommand, kMkplacesUsage, error);
+  }
+  if (!tool_arguments::CheckInput(options.input, error)) return tool_arguments::Failure(kCommand, error);
+  PlaceRecordMaker maker(options);
+  std::string encodingName;
+  if (!ReadPlaces(options, maker, encodingName, error)) {
+    return tool_arguments::Failure(kCommand, error);
+  }
+  const std::string records = maker.Records();
+  const PlaceCounts& counts = maker.counts();
+  // An empty database would only look like a successful conversion.
+  if (counts.read == 0) {
+    return tool_arguments::Failure(kCommand, options.input + " holds no places");
+  }
+  if (counts.written == 0) {
+    std::string reasons = DroppedReasons(counts);
+    if (counts.leftOutByType != 0) reasons += (reasons.empty() ? "" : ", ") + std::to_string(counts.leftOutByType) + " left out by their type";
+    return tool_arguments::Failure(kCommand, "none of the " + std::to_string(counts.read) + " places of " + options.input +
+                                                 " can be written: " + reasons);
+  }
+  if (!host::WriteOutputFile(options.output, records, error)) {
+    return tool_arguments::Failure(kCommand, tool_arguments::CannotWrite(error));
+  }
+  std::printf("%s\n", PlaceSummary(counts, options.output, encodingName).c_str());
+  return 0;
+}
+
+const ToolCommandRegistration kMkplaces{"mkplaces", kMkplacesUsage, RunMkplacesCommand};
+
+}  // namespace

@@ -1,0 +1,5 @@
+// terrix-tool: converters and decoders that reuse the program's own routines;
+// the commands that need GDAL run in terrix-tool-formats.
+#include "tool_commands.h"
+
+int main(int argc, char** argv) { return DispatchToolCommand(argc - 1, argv + 1, ToolProgram::Plain); }

@@ -1,0 +1,5 @@
+// terrix-tool-formats: the commands of terrix-tool that read other formats
+// through GDAL, kept apart so that the others start without loading it.
+#include "tool_commands.h"
+
+int main(int argc, char** argv) { return DispatchToolCommand(argc - 1, argv + 1, ToolProgram::Formats); }

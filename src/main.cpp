@@ -5,11 +5,12 @@
 
 #include "host/program_help.h"
 #include "host/session.h"
+#include "host/start_folder.h"
 #include "menu/startup.h"
 #include "state/maker.h"
 
 int main(int argc, char** argv) {
-  if (const int status = host::AnswerHelpOrVersion(argc, argv, kVersion, TERRIX_README); status >= 0) return status;
+  if (const int status = host::AnswerHelpOrVersion(argc, argv, kVersion); status >= 0) return status;
   host::SessionOptions options;
   std::string error;
   if (!host::ReadEnvironment(options, error)) {
@@ -17,9 +18,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   // The rest of the command line is the DOS command tail, read only for its switches.
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) options.commandLine += ' ';
-    options.commandLine += argv[i];
+  const host::StartArguments arguments = host::ReadStartArguments(argc, argv);
+  options.commandLine = arguments.commandTail;
+  if (!host::PrepareStartFolder(arguments.folder, options.folder, error)) {
+    std::fprintf(stderr, "terrix: %s\n", error.c_str());
+    return 2;
   }
   options.printTextScreen = true;
   host::SessionResult result = host::RunSession(options, [](const std::string& commandLine) {

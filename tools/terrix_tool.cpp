@@ -3,12 +3,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "host/installed_parts.h"
 #include "state/maker.h"
 #include "tool_arguments.h"
 #include "tool_commands.h"
@@ -19,6 +19,7 @@ struct ToolCommand {
   const char* name;
   const char* usage;
   ToolCommandFunction run;
+  const char* arguments;  // one line an operand or option; may be null
 };
 
 // Built on first use, so registrations in any file and any order find it ready.
@@ -32,17 +33,14 @@ void PrintCommands(std::FILE* out) {
 }
 
 // The commands that read other formats through GDAL are a second executable,
-// terrix-tool-formats beside terrix-tool, so that the others start without
-// loading GDAL. Each lists the other's commands with its own; empty when the
-// other is not there.
+// terrix-tool-formats among the installed private parts (beside terrix-tool
+// in the build folder), so that the others start without loading GDAL. Each
+// lists the other's commands with its own; empty when the other is not there.
 std::string OtherToolPath(ToolProgram self) {
-  const char* other = self == ToolProgram::Formats ? "terrix-tool" : "terrix-tool-formats";
-  char executable[PATH_MAX];
-  ssize_t length = ::readlink("/proc/self/exe", executable, sizeof executable - 1);
-  if (length <= 0) return std::string();
-  std::string path(executable, std::size_t(length));
-  path = path.substr(0, path.rfind('/') + 1) + other;
-  return ::access(path.c_str(), X_OK) == 0 ? path : std::string();
+  const std::string path = self == ToolProgram::Formats
+                               ? host::FindInstalledPart(host::InstalledPart::kProgram, "terrix-tool")
+                               : host::FindInstalledPart(host::InstalledPart::kPrivateProgram, "terrix-tool-formats");
+  return !path.empty() && ::access(path.c_str(), X_OK) == 0 ? path : std::string();
 }
 
 // Adds the other executable's commands to a usage text.
@@ -79,9 +77,9 @@ void PrintUsage(std::FILE* out, ToolProgram self) {
 
 }  // namespace
 
-ToolCommandRegistration::ToolCommandRegistration(const char* name, const char* usage,
-                                                 ToolCommandFunction run) {
-  Commands().push_back(ToolCommand{name, usage, run});
+ToolCommandRegistration::ToolCommandRegistration(const char* name, const char* usage, ToolCommandFunction run,
+                                                 const char* arguments) {
+  Commands().push_back(ToolCommand{name, usage, run, arguments});
 }
 
 int DispatchToolCommand(int argc, char** argv, ToolProgram self) {
@@ -105,7 +103,7 @@ int DispatchToolCommand(int argc, char** argv, ToolProgram self) {
   for (const ToolCommand& command : Commands()) {
     if (std::strcmp(argv[0], command.name) != 0) continue;
     // Every command answers --help the same way, before it reads anything else.
-    if (tool_arguments::AsksForHelp(argc, argv)) return tool_arguments::PrintUsage(command.usage);
+    if (tool_arguments::AsksForHelp(argc, argv)) return tool_arguments::PrintUsage(command.usage, command.arguments);
     return command.run(argc, argv);
   }
   std::string formatsTool = self == ToolProgram::Plain ? OtherToolPath(self) : std::string();

@@ -115,8 +115,9 @@ int UsageError(const char* command, const char* usage, const std::string& text) 
   return kBadUsage;
 }
 
-int PrintUsage(const char* usage) {
+int PrintUsage(const char* usage, const char* arguments) {
   std::printf("usage: terrix-tool %s\n", usage);
+  if (arguments != nullptr) std::printf("%s", arguments);
   return std::fflush(stdout) == 0 ? kSucceeded : kFailed;
 }
 

@@ -99,8 +99,9 @@ std::string OutputName(const std::string& path);
 int Failure(const char* command, const std::string& text);
 // "terrix-tool COMMAND: TEXT" and the usage on standard error; returns kBadUsage.
 int UsageError(const char* command, const char* usage, const std::string& text);
-// The usage on standard output, as --help gives it; returns kSucceeded.
-int PrintUsage(const char* usage);
+// The usage on standard output, as --help gives it, followed by the line of
+// each operand and option (`arguments`, when there are any); returns kSucceeded.
+int PrintUsage(const char* usage, const char* arguments = nullptr);
 
 // Whether an input that is read by name can be opened (a folder can: GDAL
 // reads some formats as one). False with "cannot open PATH: REASON", or for

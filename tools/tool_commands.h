@@ -5,14 +5,19 @@
 // adding one touches neither the dispatcher nor the other commands:
 //
 //   int RunSearchCommand(int argc, char** argv) { ... }
-//   const ToolCommandRegistration kSearch{"search", kUsage, RunSearchCommand};
+//   const ToolCommandRegistration kSearch{"search", kUsage, RunSearchCommand, kArguments};
+//
+// `usage` is the command's line in the list of commands; `arguments`, one
+// line for each operand and option saying what it is, follows it in the
+// command's --help (as "gpspipe -h" explains each of its options).
 
 // Entry of a subcommand: argv[0] is the subcommand's name, the rest its
 // arguments. Returns the exit status (0 success, 1 failure, 2 bad usage).
 using ToolCommandFunction = int (*)(int argc, char** argv);
 
 struct ToolCommandRegistration {
-  ToolCommandRegistration(const char* name, const char* usage, ToolCommandFunction run);
+  ToolCommandRegistration(const char* name, const char* usage, ToolCommandFunction run,
+                          const char* arguments = nullptr);
 };
 
 // Which of the two programs is running: terrix-tool, whose commands start

@@ -36,7 +36,19 @@ constexpr char kCommand[] = "decode";
 constexpr std::size_t kReadChunk = 1 << 20;     // bytes per fread
 constexpr std::size_t kOutputFlush = 1 << 20;   // bytes gathered before one fwrite
 
-const ToolCommandRegistration kDecodeRegistration{"decode", kUsage, RunDecodeCommand};
+// One line for each operand and option, in --help.
+const char kArguments[] =
+    "  FILE       the NMEA stream or log, a line ending at CR LF, CR or LF (standard input without FILE or with \"-\")\n"
+    "  --units metric|statute|nautical\n"
+    "             the units of the summary: metric km/h and metres, statute mph and feet (the default),\n"
+    "             nautical knots and feet\n"
+    "  --policy 1-4\n"
+    "             which sentence gives the position (menu 4E): 1 $GPRMC only, 2 $GPGGA only, 3 $GPRMC\n"
+    "             where there is one, else $GPGGA (the default), 4 $GPGGA where there is one, else $GPRMC\n"
+    "  --talker GP\n"
+    "             read the RMC and GGA sentences of other talkers ($GNRMC, $GLGGA ...) as $GPRMC and $GPGGA\n";
+
+const ToolCommandRegistration kDecodeRegistration{"decode", kUsage, RunDecodeCommand, kArguments};
 
 const char* ResultName(SentenceResult result) {
   switch (result) {

@@ -17,7 +17,13 @@ constexpr const char* kUsage = "log2gpx LOG [GPX]  (LOG or GPX \"-\": standard i
 constexpr char kCommand[] = "log2gpx";
 
 int RunLog2GpxCommand(int argc, char** argv);
-const ToolCommandRegistration kLog2GpxRegistration{kCommand, kUsage, RunLog2GpxCommand};
+// One line for each operand, in --help.
+const char kArguments[] =
+    "  LOG        a TERRIX log file (*.LOG; \"-\": standard input)\n"
+    "  GPX        the GPX 1.1 file to write: the fixes as a track, each $NOTE as a waypoint\n"
+    "             (standard output without GPX or with \"-\")\n";
+
+const ToolCommandRegistration kLog2GpxRegistration{kCommand, kUsage, RunLog2GpxCommand, kArguments};
 
 // The command line: the log to read and where its GPX goes.
 struct Log2GpxOptions {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "host/screen/psf_font.h"
+#include "make_logo/compass_rose.h"
 #include "maps/picture_encoder.h"
 #include "maps/picture_format.h"
 #include "maps/pointer_shapes.h"
-#include "pc/language/angles.h"
 #include "pc/devices/cga.h"
 #include "pc/language/cga_drawing.h"
 #include "pc/memory.h"
@@ -209,17 +209,13 @@ void DrawTitle(LogoScreen& screen, const std::string& word, Point topLeft) {
 
 // --- the compass rose ------------------------------------------------------
 
-Point Polar(Point centre, double radius, double degreesFromNorth) {
-  double angle = degreesFromNorth * pc::kRadiansPerDegree;
-  return Point{centre.u + radius * std::sin(angle), centre.v - radius * std::cos(angle)};
-}
+// A shape of the rose, whose centre is (0, 0), moved to `centre`.
+Point Placed(Point centre, RosePoint point) { return Point{centre.u + point.u, centre.v + point.v}; }
 
-// One point of the rose: a long thin kite from the centre, its left half solid
-// and its right half an outline, as on a ship's compass card.
-void DrawRosePoint(LogoScreen& screen, Point centre, double length, double halfWidth, double bearing) {
-  Point tip = Polar(centre, length, bearing);
-  Point left = Polar(centre, halfWidth, bearing - 45);
-  Point right = Polar(centre, halfWidth, bearing + 45);
+void DrawRosePoint(LogoScreen& screen, Point centre, const RoseKite& kite) {
+  Point tip = Placed(centre, kite.tip);
+  Point left = Placed(centre, kite.left);
+  Point right = Placed(centre, kite.right);
   screen.Fill([=](Point p) { return InTriangle(p, centre, left, tip); }, 1);
   screen.Fill([=](Point p) { return InTriangle(p, centre, right, tip); }, 0);
   screen.Line(centre, tip, 1);
@@ -232,22 +228,12 @@ void DrawCompassRose(LogoScreen& screen, Point centre, double radius) {
   pc::Cga& cga = screen.cga();
   int cx = LogoScreen::PixelX(centre.u);
   int cy = LogoScreen::PixelY(centre.v);
-  // The card: two rings with the degrees between them.
-  pc::DrawCircle(cga, cx, cy, int(radius), 1);
-  pc::DrawCircle(cga, cx, cy, int(radius) - 3, 1);
-  pc::DrawCircle(cga, cx, cy, int(radius * 0.78), 1);
-  for (int degrees = 0; degrees < 360; degrees += 10) {
-    double inner = degrees % 30 == 0 ? radius * 0.78 : radius * 0.86;
-    screen.Line(Polar(centre, inner, degrees), Polar(centre, radius - 3, degrees), 1);
-  }
-  for (int bearing = 45; bearing < 360; bearing += 90) {
-    DrawRosePoint(screen, centre, radius * 0.62, radius * 0.16, bearing);
-  }
-  for (int bearing = 0; bearing < 360; bearing += 90) {
-    DrawRosePoint(screen, centre, radius * 0.97, radius * 0.2, bearing);
-  }
-  pc::DrawCircle(cga, cx, cy, 3, 1);
-  pc::DrawCircle(cga, cx, cy, 1, 0);
+  const CompassRoseShape rose = CompassRose(radius);
+  for (double ring : rose.rings) pc::DrawCircle(cga, cx, cy, int(ring), 1);
+  for (const RoseTick& tick : rose.ticks) screen.Line(Placed(centre, tick.inner), Placed(centre, tick.outer), 1);
+  for (const RoseKite& kite : rose.kites) DrawRosePoint(screen, centre, kite);
+  pc::DrawCircle(cga, cx, cy, int(rose.hubRadius), 1);
+  pc::DrawCircle(cga, cx, cy, int(rose.hubDotRadius), 0);
 }
 
 // --- text ------------------------------------------------------------------
@@ -382,5 +368,10 @@ int RunMakeLogoCommand(int argc, char** argv) {
 }
 
 namespace {
-const ToolCommandRegistration kMakeLogoRegistration{"make-logo", kUsage, RunMakeLogoCommand};
+// One line for each operand, in --help.
+const char kArguments[] =
+    "  OUT        the logo picture file to write (LOGO.SYS; \"-\": standard output), drawn with the\n"
+    "             8x8 console font (TERRIX_FONT names another)\n";
+
+const ToolCommandRegistration kMakeLogoRegistration{"make-logo", kUsage, RunMakeLogoCommand, kArguments};
 }  // namespace

@@ -185,5 +185,14 @@ int RunMakeTripCommand(int argc, char** argv) {
 }
 
 namespace {
-const ToolCommandRegistration kMakeTripRegistration{"make-trip", kUsage, RunMakeTripCommand};
+// One line for each operand and option, in --help.
+const char kArguments[] =
+    "  ROUTE      the route: lines LATITUDE LONGITUDE KNOTS ALTITUDE [NOTE] (degrees, knots, metres), # comments\n"
+    "  OUT.LOG    the log file to write (\"-\": standard output)\n"
+    "  --start YYYY-MM-DDTHH:MM:SS\n"
+    "             the UTC time of the first point (2026-06-14T07:40:00 unless given)\n"
+    "  --skip N   sentences left out between two written ones, as the skip count of menu 1E\n"
+    "             (0 to 1000; the program's own start value unless given)\n";
+
+const ToolCommandRegistration kMakeTripRegistration{"make-trip", kUsage, RunMakeTripCommand, kArguments};
 }  // namespace

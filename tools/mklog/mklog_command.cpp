@@ -349,5 +349,11 @@ int RunMklogCommand(int argc, char** argv) {
 }
 
 namespace {
-const ToolCommandRegistration kMklog{kCommand, kUsage, RunMklogCommand};
+// One line for each operand, in --help.
+const char kArguments[] =
+    "  IN         the track: GPX, KML, CSV with a header line and time, latitude and longitude columns,\n"
+    "             or NMEA of any talker, told by its content (\"-\": standard input)\n"
+    "  OUT.LOG    the log to write, a $GPRMC and a $GPGGA for each point (\"-\": standard output)\n";
+
+const ToolCommandRegistration kMklog{kCommand, kUsage, RunMklogCommand, kArguments};
 }  // namespace

@@ -253,8 +253,24 @@ int RunMkmap(const char* name, int argc, char** argv) {
 int RunMkmapCommand(int argc, char** argv) { return RunMkmap("mkmap", argc, argv); }
 
 namespace {
-const ToolCommandRegistration kMkmapRegistration{"mkmap", kUsage, RunMkmapCommand};
+// One line for each operand and option, in --help.
+const char kArguments[] =
+    "  IN         any picture GDAL reads: a GeoTIFF, a PNG or JPEG with a world file, any other with --bounds\n"
+    "  OUT.CGA    the map picture file to write; OUT.RES, its calibration, beside it when IN is georeferenced\n"
+    "  --bounds WEST,SOUTH,EAST,NORTH\n"
+    "             where a north-up latitude/longitude picture lies (decimal degrees, east and north\n"
+    "             positive; WEST greater than EAST across the 180-degree meridian)\n"
+    "  --invert   swap lit and dark (the light parts of the picture are lit unless given)\n"
+    "  --keep-pixels\n"
+    "             one map row per picture row: no resampling of the rows for the screen's tall pixels\n"
+    "  --max-width PIXELS\n"
+    "             a wider picture is scaled down to this width, its calibration with it (16384 unless given)\n"
+    "  --title TEXT\n"
+    "             the optional title line of OUT.RES (no comma)\n";
+
+const ToolCommandRegistration kMkmapRegistration{"mkmap", kUsage, RunMkmapCommand, kArguments};
 // The converter's first name, kept for scripts that use it.
 const ToolCommandRegistration kPng2CgaRegistration{"png2cga", kAliasUsage,
-                                                   [](int argc, char** argv) { return RunMkmap("png2cga", argc, argv); }};
+                                                   [](int argc, char** argv) { return RunMkmap("png2cga", argc, argv); },
+                                                   kArguments};
 }  // namespace

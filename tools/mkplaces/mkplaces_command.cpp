@@ -96,6 +96,27 @@ int RunMkplacesCommand(int argc, char** argv) {
   return 0;
 }
 
-const ToolCommandRegistration kMkplaces{"mkplaces", kMkplacesUsage, RunMkplacesCommand};
+// One line for each operand and option, in --help.
+const char kArguments[] =
+    "  cities|airports  which database to make\n"
+    "  IN         a JSON array of objects, a CSV file with a header line, or GeoNames' tab-separated table\n"
+    "  OUT.DAT    the database to write (CITIES.DAT, AIRPORTS.DAT)\n"
+    "  --format json|csv|geonames\n"
+    "             the kind of IN, when its content does not tell\n"
+    "  --encoding NAME\n"
+    "             the encoding of IN (windows-1252, cp437 ...; UTF-8, else Latin-1, unless given)\n"
+    "  --types T1,T2\n"
+    "             OurAirports' types of airport kept (medium_airport,large_airport unless given)\n"
+    "  --name KEY       the field of the place's name (name, city, location ... unless given)\n"
+    "  --id KEY         the field of an airport's ID (ident, icao, gps_code ... unless given)\n"
+    "  --latitude KEY   the field of the latitude in degrees (latitude, lat, latitude_deg ...)\n"
+    "  --longitude KEY  the field of the longitude in degrees (longitude, lon, lng, longitude_deg ...)\n"
+    "  --feet KEY       the field of the altitude in feet (elevation_ft ...)\n"
+    "  --metres KEY     the field of the altitude in metres (elevation, dem ...)\n"
+    "  --variation KEY  the field of an airport's magnetic variation text\n"
+    "  --runways KEY    the field of an airport's runways text\n"
+    "  --approaches KEY the field of an airport's approaches text\n";
+
+const ToolCommandRegistration kMkplaces{"mkplaces", kMkplacesUsage, RunMkplacesCommand, kArguments};
 
 }  // namespace

@@ -217,6 +217,13 @@ int RunMkworldCommand(int argc, char** argv) {
   return tool_arguments::kSucceeded;
 }
 
-const ToolCommandRegistration kMkworld{"mkworld", kUsage, RunMkworldCommand};
+// One line for each operand and option, in --help.
+const char kArguments[] =
+    "  IN         lines and polygons in any vector format GDAL reads, in degrees or a named projection\n"
+    "  OUT.DAT    the coastline file to write (WORLD.DAT; \"-\": standard output)\n"
+    "  --simplify DEGREES\n"
+    "             thin each line to this tolerance in degrees (0, the default, keeps every point)\n";
+
+const ToolCommandRegistration kMkworld{"mkworld", kUsage, RunMkworldCommand, kArguments};
 
 }  // namespace

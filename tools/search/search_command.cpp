@@ -99,6 +99,13 @@ int RunSearchCommand(int argc, char** argv) {
   return status;
 }
 
-const ToolCommandRegistration kSearch{"search", kUsage, RunSearchCommand};
+// One line for each operand, in --help.
+const char kArguments[] =
+    "  cities|airports  search CITIES.DAT or AIRPORTS.DAT of the current folder\n"
+    "  WORD       the word as menu 1B or 1C takes it: letter case ignored, ? any character, a plain\n"
+    "             letter also its accented forms\n"
+    "  MAX        the most records to print, 1 to 99 (99 unless given)\n";
+
+const ToolCommandRegistration kSearch{"search", kUsage, RunSearchCommand, kArguments};
 
 }  // namespace

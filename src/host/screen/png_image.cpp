@@ -19,7 +19,8 @@ void FlushNothing(png_structp) {}
 
 // libpng reports errors by longjmp; nothing with a destructor may be created
 // between setjmp and the calls that can fail, so the rows are prepared first.
-bool EncodeRows(std::string& bytes, const std::vector<std::vector<png_byte>>& rows, int width, int height) {
+bool EncodeRows(std::string& bytes, const std::vector<std::vector<png_byte>>& rows, int width, int height,
+                int bitDepth, int colourType) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -34,8 +35,8 @@ bool EncodeRows(std::string& bytes, const std::vector<std::vector<png_byte>>& ro
     return false;
   }
   png_set_write_fn(png, &bytes, AppendToString, FlushNothing);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 1,
-               PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), bitDepth,
+               colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   png_write_rows(png, const_cast<png_bytepp>(rowPointers.data()), static_cast<png_uint_32>(height));
@@ -63,12 +64,31 @@ bool WritePng(const std::string& path, const std::vector<std::uint8_t>& pixels, 
     }
   }
   std::string bytes;
-  if (!EncodeRows(bytes, rows, width, height)) {
+  if (!EncodeRows(bytes, rows, width, height, 1, PNG_COLOR_TYPE_GRAY)) {
     error = path + ": the image could not be encoded";
     return false;
   }
   // Written whole under a temporary name: a failed write never touches what
   // stood under path before.
+  return WriteOutputFile(path, bytes, error);
+}
+
+bool WriteGreyAlphaPng(const std::string& path, const std::vector<std::uint8_t>& greyAlpha, int width, int height,
+                       std::string& error) {
+  if (width <= 0 || height <= 0 ||
+      greyAlpha.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 2) {
+    error = path + ": the pixels do not match a " + std::to_string(width) + "x" + std::to_string(height) + " image";
+    return false;
+  }
+  std::vector<std::vector<png_byte>> rows(height);
+  for (int y = 0; y < height; ++y) {
+    rows[y].assign(greyAlpha.begin() + std::ptrdiff_t(y) * width * 2, greyAlpha.begin() + std::ptrdiff_t(y + 1) * width * 2);
+  }
+  std::string bytes;
+  if (!EncodeRows(bytes, rows, width, height, 8, PNG_COLOR_TYPE_GRAY_ALPHA)) {
+    error = path + ": the image could not be encoded";
+    return false;
+  }
   return WriteOutputFile(path, bytes, error);
 }
 

@@ -17,6 +17,12 @@ bool WritePng(const std::string& path, const std::vector<std::uint8_t>& pixels, 
 bool WritePng(const std::string& path, const std::vector<std::uint8_t>& pixels, int width,
               int height);
 
+// Writes an 8-bit grey PNG with transparency (the desktop icon): two bytes a
+// pixel, grey then alpha, row by row from the top left. False, with a
+// one-line message in error, as WritePng.
+bool WriteGreyAlphaPng(const std::string& path, const std::vector<std::uint8_t>& greyAlpha, int width, int height,
+                       std::string& error);
+
 // Reads any PNG (grey, palette, colour, with or without alpha, any bit depth) as
 // 0/1 pixels: lit where the luminance, after compositing onto black, is at least
 // 128 of 255. False (and the outputs untouched) when the file is missing or not a PNG.

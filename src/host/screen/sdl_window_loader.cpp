@@ -3,34 +3,28 @@
 // A build without SDL2 has no module (no_window.cpp answers instead).
 #ifdef TERRIX_WITH_SDL
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
+#include "host/installed_parts.h"
 #include "host/window/sdl_frontend.h"
 
 namespace host {
 
 namespace {
 
-// Beside the running executable first, as an installed program has it, then
-// where the build put it.
+// In the private folder of an installed TERRIX, else beside the program, as
+// the build folder has it.
 void* LoadWindowModule(std::string& error) {
-  std::error_code failed;
-  std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", failed);
-  std::string candidates[] = {failed ? std::string() : (executable.parent_path() / TERRIX_WINDOW_MODULE).string(),
-                              TERRIX_WINDOW_MODULE_PATH};
-  for (const std::string& path : candidates) {
-    if (path.empty() || ::access(path.c_str(), F_OK) != 0) continue;
-    if (void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return module;
-    const char* why = ::dlerror();
-    error = why ? why : path;
+  const std::string path = FindInstalledPart(InstalledPart::kPrivateProgram, TERRIX_WINDOW_MODULE);
+  if (path.empty()) {
+    error = std::string(TERRIX_WINDOW_MODULE) + " is not installed with the program";
     return nullptr;
   }
-  error = std::string(TERRIX_WINDOW_MODULE) + " is not beside the program";
+  if (void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return module;
+  const char* why = ::dlerror();
+  error = why ? why : path;
   return nullptr;
 }
 

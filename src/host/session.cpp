@@ -61,7 +61,7 @@ bool DisplayThere() { return !Environment("DISPLAY").empty() || !Environment("WA
 std::unique_ptr<pc::Frontend> MakeFrontend(SessionOptions::Video video) {
   if (video == SessionOptions::Video::kHeadless) return nullptr;
   if (video == SessionOptions::Video::kAuto && !DisplayThere()) return nullptr;
-  return MakeSdlFrontend("TERRIX");
+  return MakeSdlFrontend("TERRIX", video == SessionOptions::Video::kFullScreen);
 }
 
 // Without a window the keys can only come from a script: a run with neither
@@ -80,8 +80,10 @@ bool ReadEnvironment(SessionOptions& options, std::string& error) {
     options.video = SessionOptions::Video::kHeadless;
   } else if (video == "window" || video == "sdl") {
     options.video = SessionOptions::Video::kWindow;
+  } else if (video == "fullscreen") {
+    options.video = SessionOptions::Video::kFullScreen;
   } else if (!video.empty() && video != "auto") {
-    error = "TERRIX_VIDEO must be window, headless or auto, not " + video;
+    error = "TERRIX_VIDEO must be window, fullscreen, headless or auto, not " + video;
     return false;
   }
   std::string clock = Environment("TERRIX_CLOCK");
@@ -118,7 +120,7 @@ SessionResult RunSession(const SessionOptions& options, const ProgramEntry& prog
       result.error = NoWindowAdvice();
       return result;
     }
-    if (options.video == SessionOptions::Video::kWindow || DisplayThere()) {
+    if (options.video != SessionOptions::Video::kAuto || DisplayThere()) {
       std::fprintf(stderr, "terrix: no window could be opened; running headless\n");
     }
   }

@@ -12,7 +12,7 @@ namespace host {
 // How one run of the program is set up: where drive C: is, the screen, the
 // clock, scripted input and what is written when the run ends.
 struct SessionOptions {
-  enum class Video { kAuto, kWindow, kHeadless };
+  enum class Video { kAuto, kWindow, kFullScreen, kHeadless };
 
   std::string folder = ".";    // the current directory of drive C:
   std::string commandLine;     // the DOS command tail

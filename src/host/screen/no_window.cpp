@@ -4,7 +4,7 @@
 
 namespace host {
 
-std::unique_ptr<pc::Frontend> MakeSdlFrontend(const std::string&) { return nullptr; }
+std::unique_ptr<pc::Frontend> MakeSdlFrontend(const std::string&, bool) { return nullptr; }
 
 }  // namespace host
 #endif

@@ -30,7 +30,7 @@ void* LoadWindowModule(std::string& error) {
 
 }  // namespace
 
-std::unique_ptr<pc::Frontend> MakeSdlFrontend(const std::string& title) {
+std::unique_ptr<pc::Frontend> MakeSdlFrontend(const std::string& title, bool fullScreen) {
   std::string error;
   // Kept loaded for the rest of the run: the window's code is in it.
   static void* module = LoadWindowModule(error);
@@ -43,7 +43,7 @@ std::unique_ptr<pc::Frontend> MakeSdlFrontend(const std::string& title) {
     std::fprintf(stderr, "terrix: no window: %s has no %s\n", TERRIX_WINDOW_MODULE, kWindowEntryName);
     return nullptr;
   }
-  return std::unique_ptr<pc::Frontend>(open(title.c_str()));
+  return std::unique_ptr<pc::Frontend>(open(title.c_str(), fullScreen ? 1 : 0));
 }
 
 }  // namespace host

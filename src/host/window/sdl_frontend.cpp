@@ -27,7 +27,7 @@ constexpr std::uint32_t kDarkColour = 0xFF000000;  // ARGB
 
 class SdlFrontend : public pc::Frontend {
  public:
-  static std::unique_ptr<SdlFrontend> Open(const std::string& title);
+  static std::unique_ptr<SdlFrontend> Open(const std::string& title, bool fullScreen);
   ~SdlFrontend() override;
 
   void Present(const std::vector<std::uint8_t>& pixels) override;
@@ -38,7 +38,8 @@ class SdlFrontend : public pc::Frontend {
 
  private:
   SdlFrontend() = default;
-  bool OpenWindow(const std::string& title);
+  bool OpenWindow(const std::string& title, bool fullScreen);
+  void SwitchFullScreen();
   void OpenAudio();
   bool OnMainThread();
   void HandleEvent(const SDL_Event& event);
@@ -65,7 +66,7 @@ class SdlFrontend : public pc::Frontend {
   double phase_ = 0;  // audio thread only: position in the wave's period, 0 to 1
 };
 
-std::unique_ptr<SdlFrontend> SdlFrontend::Open(const std::string& title) {
+std::unique_ptr<SdlFrontend> SdlFrontend::Open(const std::string& title, bool fullScreen) {
   // Without a display server SDL would try the console or an off-screen driver;
   // those are for whoever asks for them by name.
   if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr &&
@@ -81,7 +82,7 @@ std::unique_ptr<SdlFrontend> SdlFrontend::Open(const std::string& title) {
   }
   std::unique_ptr<SdlFrontend> frontend(new SdlFrontend());
   frontend->mainThread_ = std::this_thread::get_id();
-  if (!frontend->OpenWindow(title)) {
+  if (!frontend->OpenWindow(title, fullScreen)) {
     std::fprintf(stderr, "terrix: no window: %s\n", SDL_GetError());
     return nullptr;  // the destructor closes what was opened
   }
@@ -89,7 +90,7 @@ std::unique_ptr<SdlFrontend> SdlFrontend::Open(const std::string& title) {
   return frontend;
 }
 
-bool SdlFrontend::OpenWindow(const std::string& title) {
+bool SdlFrontend::OpenWindow(const std::string& title, bool fullScreen) {
   // Twice the width and 4.8 times the height: 640x200 at 4:3. A smaller desktop
   // gets the largest 4:3 window that fits.
   int width = 1280;
@@ -102,7 +103,9 @@ bool SdlFrontend::OpenWindow(const std::string& title) {
     }
   }
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                             height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                             height,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                 (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (window_ == nullptr) return false;
   SDL_SetWindowMinimumSize(window_, 320, 240);
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -213,6 +216,14 @@ void SdlFrontend::Redraw() {
   SDL_RenderPresent(renderer_);
 }
 
+// The desktop's own resolution, not a mode change: the 4:3 picture is drawn
+// between black bars by Redraw, as in a window of any shape.
+void SdlFrontend::SwitchFullScreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  Redraw();
+}
+
 void SdlFrontend::Speaker(bool on, double hertz) {
   speakerHertz_.store(on && hertz > 0 && hertz <= kHighestAudibleHertz ? hertz : 0.0);
 }
@@ -243,6 +254,11 @@ void SdlFrontend::HandleEvent(const SDL_Event& event) {
       closePending_ = true;
       break;
     case SDL_KEYDOWN:
+      // A held key repeats; full screen switches once a press.
+      if (SdlKeyMapping::SwitchesFullScreen(event.key.keysym)) {
+        if (event.key.repeat == 0) SwitchFullScreen();
+        break;
+      }
       keyMapping_.KeyDown(event.key.keysym, pendingKeys_);
       break;
     case SDL_TEXTINPUT:
@@ -293,6 +309,6 @@ void SdlFrontend::Wake() {
 
 }  // namespace host
 
-extern "C" __attribute__((visibility("default"))) pc::Frontend* TerrixOpenWindow(const char* title) {
-  return host::SdlFrontend::Open(title).release();
+extern "C" __attribute__((visibility("default"))) pc::Frontend* TerrixOpenWindow(const char* title, int fullScreen) {
+  return host::SdlFrontend::Open(title, fullScreen != 0).release();
 }

@@ -64,8 +64,14 @@ int NavigationScanCode(const SDL_Keysym& key) {
 
 }  // namespace
 
+bool SdlKeyMapping::SwitchesFullScreen(const SDL_Keysym& key) {
+  if (key.sym == SDLK_F11) return true;
+  return (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT) != 0;
+}
+
 void SdlKeyMapping::KeyDown(const SDL_Keysym& key, std::vector<std::uint16_t>& words) {
   lastPressed_ = key.scancode;
+  if (SwitchesFullScreen(key)) return;
   bool shift = (key.mod & KMOD_SHIFT) != 0;
   bool control = (key.mod & KMOD_CTRL) != 0;
   bool alt = (key.mod & KMOD_ALT) != 0;

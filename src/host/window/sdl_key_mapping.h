@@ -14,6 +14,10 @@ class SdlKeyMapping {
   // A key press: the keys that type no text (Enter, Escape, cursor and
   // function keys, Ctrl with a letter) are appended to `words` here.
   void KeyDown(const SDL_Keysym& key, std::vector<std::uint16_t>& words);
+  // Alt+Enter (as DOS emulators have it) and F11 switch the window between
+  // full screen and a window: they belong to the window, and KeyDown gives
+  // the program no word for them.
+  static bool SwitchesFullScreen(const SDL_Keysym& key);
   // The text typed by the last key press (UTF-8): one word per character that
   // the PC character set has.
   void Text(const char* utf8, std::vector<std::uint16_t>& words);

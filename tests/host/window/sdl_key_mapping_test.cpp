@@ -68,6 +68,39 @@ TEST(WindowAndScriptKeys, GiveTheSameWord) {
   }
 }
 
+// Alt+Enter and F11 switch the window to full screen and back: the program
+// never sees them, while Enter alone and the other function keys stay its own.
+TEST(WindowKeys, FullScreenKeysBelongToTheWindow) {
+  const TypedKey switching[] = {
+      {SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, nullptr, ""},
+      {SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_RALT, nullptr, ""},
+      {SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_LALT, nullptr, ""},
+      {SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE, nullptr, ""},
+      {SDL_SCANCODE_F11, SDLK_F11, KMOD_LSHIFT, nullptr, ""},
+  };
+  for (const TypedKey& c : switching) {
+    SDL_Keysym key{};
+    key.scancode = c.scancode;
+    key.sym = c.sym;
+    key.mod = c.mod;
+    EXPECT_TRUE(host::SdlKeyMapping::SwitchesFullScreen(key)) << c.sym << " mod " << c.mod;
+    EXPECT_TRUE(InWindow(c).empty()) << c.sym << " mod " << c.mod;
+  }
+  const TypedKey own[] = {
+      {SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, nullptr, "\\r"},
+      {SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LCTRL, nullptr, "\\r"},
+      {SDL_SCANCODE_F10, SDLK_F10, KMOD_NONE, nullptr, "\\0D"},
+  };
+  for (const TypedKey& c : own) {
+    SDL_Keysym key{};
+    key.scancode = c.scancode;
+    key.sym = c.sym;
+    key.mod = c.mod;
+    EXPECT_FALSE(host::SdlKeyMapping::SwitchesFullScreen(key)) << c.script;
+    EXPECT_EQ(InWindow(c), InScript(c.script)) << c.script;
+  }
+}
+
 TEST(WindowKeys, TheKeypadKeepsItsOwnScanCodes) {
   const TypedKey plus{SDL_SCANCODE_KP_PLUS, SDLK_KP_PLUS, KMOD_NUM, "+", "+"};
   EXPECT_EQ(InWindow(plus), std::vector<std::uint16_t>{pc::KeyWord(pc::scan::kKeypadPlus, '+')});

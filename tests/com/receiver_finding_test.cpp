@@ -203,7 +203,9 @@ TEST_F(ReceiverFindingTest, AutoFindsAReceiverPluggedInLaterAndAgainAfterItWent)
   EXPECT_EQ(second.DeviceSpeed(), speed_t(B38400));
 
   const std::string notices = Notices();
-  EXPECT_NE(notices.find("terrix: COM1 auto: no receiver found (" + byId.Path("*") + "); looking again every 3 s\n"),
+  EXPECT_NE(notices.find("terrix: COM1 auto: no receiver found (" + byId.Path("*") +
+                         "); devices tried: none; name one with TERRIX_COM1=DEVICE[@RATE], or where to look with "
+                         "TERRIX_AUTO_DEVICES=\"PATTERN ...\"; looking again every 3 s\n"),
             std::string::npos)
       << notices;
   EXPECT_NE(notices.find("terrix: COM1 is " + link + " at 4800 baud\n"), std::string::npos) << notices;
@@ -222,6 +224,9 @@ TEST_F(ReceiverFindingTest, AutoLeavesADeviceHeldExclusivelyAlone) {
   EXPECT_TRUE(ReadUntil(kRmc));
   const std::string notices = Notices();
   EXPECT_NE(notices.find("terrix: COM1 auto: " + receiver.devicePath() + ": busy: another program (gpsd?)"),
+            std::string::npos)
+      << notices;  // The notice that nothing was found names the device that was looked at.
+  EXPECT_NE(notices.find("); devices tried: " + receiver.devicePath() + "; name one with TERRIX_COM1="),
             std::string::npos)
       << notices;
 }

@@ -90,8 +90,15 @@ int ReceiverFinder::Open(std::string& error, int stopFd) {
     pollfd stopped{stopFd, POLLIN, 0};
     if (::poll(&stopped, 1, 0) != 0) break;  // a search cut short by the back end's end
     if (!told) {
-      std::fprintf(stderr, "terrix: %s auto: no receiver found (%s); looking again every %d s\n", portName_.c_str(),
-                   places_.Describe().c_str(), StreamBackEnd::kRetrySeconds);
+      // Which devices were there to listen to, and how to point TERRIX at
+      // a receiver elsewhere (a serial port /dev/ttyS0 is not looked at).
+      std::string tried;
+      for (const std::string& device : lastTried_) tried += (tried.empty() ? "" : " ") + device;
+      std::fprintf(stderr,
+                   "terrix: %s auto: no receiver found (%s); devices tried: %s; name one with %s=DEVICE[@RATE], or "
+                   "where to look with TERRIX_AUTO_DEVICES=\"PATTERN ...\"; looking again every %d s\n",
+                   portName_.c_str(), places_.Describe().c_str(), tried.empty() ? "none" : tried.c_str(),
+                   ("TERRIX_" + portName_).c_str(), StreamBackEnd::kRetrySeconds);
       told = true;
     }
     pollfd stop{stopFd, POLLIN, 0};
@@ -107,9 +114,11 @@ int ReceiverFinder::Search(int stopFd) {
     if (fd >= 0) return fd;
   }
   std::set<std::string> tried;
+  lastTried_.clear();
   for (const std::string& pattern : places_.devicePatterns) {
     for (const std::string& path : Matches(pattern)) {
       if (!tried.insert(DeviceOf(path)).second) continue;
+      lastTried_.push_back(path);
       int fd = TryDevice(path, stopFd);
       if (fd >= 0) return fd;
       pollfd stop{stopFd, POLLIN, 0};

@@ -70,6 +70,7 @@ class ReceiverFinder : public StreamConnector {
   std::string lastTaken_ = "auto";  // what the notice of its going names
   std::string early_;  // bytes read while the receiver was being found, for the program
   std::set<std::string> told_;
+  std::vector<std::string> lastTried_;  // the devices the last search listened to
 };
 
 }  // namespace host

@@ -47,7 +47,8 @@ class TerrixBinary : public ::testing::Test {
     std::string command = "cd '" + folder.path().string() + "' && { (ulimit -f 0; " +
                           (killed ? "" : "trap '' XFSZ; ") + "exec " + Terrix("/N", "") +
                           ") 2>&1 >/dev/null; echo $? >status.txt; } | cat >stderr.txt";
-    std::system(command.c_str());
+    // The shell's own status says nothing: terrix's is in status.txt.
+    if (std::system(command.c_str()) == -1) return -1;
     return std::stoi("0" + ReadFile("status.txt"));
   }
 

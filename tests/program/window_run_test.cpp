@@ -25,8 +25,10 @@ class VirtualXServer {
     display_ = ":" + std::to_string(200 + ::getpid() % 500);
     pid_ = ::fork();
     if (pid_ == 0) {
-      std::freopen("/dev/null", "w", stdout);
-      std::freopen("/dev/null", "w", stderr);
+      // Where /dev/null cannot be opened the server's chatter goes to the test's output.
+      if (std::freopen("/dev/null", "w", stdout) == nullptr || std::freopen("/dev/null", "w", stderr) == nullptr) {
+        std::perror("freopen");
+      }
       ::execlp("Xvfb", "Xvfb", display_.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
               nullptr);
       ::_exit(127);

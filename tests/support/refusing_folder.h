@@ -22,7 +22,11 @@ class RefusingFolder {
     immutable_ = std::system(("chattr +i '" + path_.string() + "' 2>/dev/null").c_str()) == 0;
   }
   ~RefusingFolder() {
-    if (immutable_) std::system(("chattr -i '" + path_.string() + "' 2>/dev/null").c_str());
+    // A folder that stays immutable is left for the temporary folder's clean-up to report.
+    if (immutable_) {
+      const int status = std::system(("chattr -i '" + path_.string() + "' 2>/dev/null").c_str());
+      (void)status;
+    }
     ::chmod(path_.c_str(), 0755);
   }
   RefusingFolder(const RefusingFolder&) = delete;

@@ -55,7 +55,7 @@ _terrix_tool() {
   kinds=$(_terrix_tool_files "$command")
   local IFS=$'\n'
   if [[ -n $kinds ]]; then
-    local nocase
+    local nocase=""
     shopt -q nocasematch && nocase=1
     shopt -s nocasematch
     COMPREPLY=($(compgen -d -- "$cur"))

@@ -17,6 +17,8 @@ packages=(
   geographiclib-tools                            # GeodSolve, the peer of the distance and bearing tests
   ripgrep                                        # rg, the peer of the place search's benchmark
   xvfb                                           # a virtual X server for the window test
+  scdoc                                          # the manual pages, from their sources in doc/man
+  lintian desktop-file-utils man-db              # the package's, the desktop entry's and the pages' checks
 )
 
 # Many machines have npm from Node.js's own packages, which Debian's npm would

@@ -28,6 +28,10 @@ if [[ -f tests/fuzz/CMakeLists.txt ]]; then
   (cd build-fuzz && ctest --output-on-failure -L fuzz -j"$jobs" --timeout 600)
 fi
 
-echo "== build and tests"
+echo "== build, package and tests"
 bash scripts/build.sh
+cmake --build build -j"$jobs"
+# The package a user installs (apt install ./build/terrix_*.deb); the tests
+# check one made the same way in a folder of their own.
+(cd build && cpack -G DEB >/dev/null && ls terrix_*.deb)
 (cd build && ctest --output-on-failure -j"$jobs" --timeout 300 $retry)

@@ -13,7 +13,7 @@
 namespace {
 
 // Every command, those of terrix-tool-formats (through GDAL) included.
-const char* const kCommands[] = {"decode", "log2gpx", "make-logo", "make-trip", "search", "mkmap",
+const char* const kCommands[] = {"decode", "log2gpx", "make-icon", "make-logo", "make-trip", "search", "mkmap",
                                  "png2cga", "mkplaces", "mkworld", "mklog"};
 
 class ToolCommandLine : public tools_testing::ToolFolderTest {

@@ -11,6 +11,21 @@ namespace host {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Copies `from` to `to` unless something (a file, a folder, a link, even a
+// dangling one) is there already.
+bool CopyIfMissing(const fs::path& from, const fs::path& to, std::string& error) {
+  std::error_code failed;
+  if (fs::exists(fs::symlink_status(to))) return true;
+  fs::copy_file(from, to, fs::copy_options::skip_existing, failed);
+  if (!failed) return true;
+  error = "cannot copy " + from.string() + " to " + to.string() + ": " + failed.message();
+  return false;
+}
+
+}  // namespace
+
 StartArguments ReadStartArguments(int argc, char** argv) {
   StartArguments arguments;
   for (int i = 1; i < argc; ++i) {
@@ -52,11 +67,11 @@ bool CopyMissingFiles(const std::string& demo, const std::string& target, std::s
     const fs::path to = fs::path(target) / fs::relative(entry.path(), demo);
     if (entry.is_directory()) {
       fs::create_directories(to, failed);
-    } else if (entry.is_regular_file() && !fs::exists(fs::symlink_status(to))) {
-      fs::copy_file(entry.path(), to, fs::copy_options::skip_existing, failed);
-    }
-    if (failed) {
-      error = "cannot copy " + entry.path().string() + " to " + to.string() + ": " + failed.message();
+      if (failed) {
+        error = "cannot make " + to.string() + ": " + failed.message();
+        return false;
+      }
+    } else if (entry.is_regular_file() && !CopyIfMissing(entry.path(), to, error)) {
       return false;
     }
   }
@@ -85,13 +100,8 @@ bool PrepareStartFolder(StartFolder choice, std::string& folder, std::string& er
     // new folder gets those of the demo, as it has no others.
     for (const char* name : {"LOGO.SYS", "TERRIX.HLP"}) {
       const fs::path from = fs::path(demo) / name;
-      const fs::path to = fs::path(user) / name;
-      if (demo.empty() || !fs::is_regular_file(from) || fs::exists(fs::symlink_status(to))) continue;
-      fs::copy_file(from, to, fs::copy_options::skip_existing, failed);
-      if (failed) {
-        error = "cannot copy " + from.string() + " to " + to.string() + ": " + failed.message();
-        return false;
-      }
+      if (demo.empty() || !fs::is_regular_file(from)) continue;
+      if (!CopyIfMissing(from, fs::path(user) / name, error)) return false;
     }
     folder = user;
     return true;

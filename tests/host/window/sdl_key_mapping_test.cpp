@@ -21,14 +21,18 @@ struct TypedKey {
   const char* script;  // the same key in a key script
 };
 
-std::vector<std::uint16_t> InWindow(const TypedKey& typed) {
-  host::SdlKeyMapping mapping;
+SDL_Keysym KeysymOf(const TypedKey& typed) {
   SDL_Keysym key{};
   key.scancode = typed.scancode;
   key.sym = typed.sym;
   key.mod = typed.mod;
+  return key;
+}
+
+std::vector<std::uint16_t> InWindow(const TypedKey& typed) {
+  host::SdlKeyMapping mapping;
   std::vector<std::uint16_t> words;
-  mapping.KeyDown(key, words);
+  mapping.KeyDown(KeysymOf(typed), words);
   if (typed.text != nullptr) mapping.Text(typed.text, words);
   return words;
 }
@@ -79,11 +83,7 @@ TEST(WindowKeys, FullScreenKeysBelongToTheWindow) {
       {SDL_SCANCODE_F11, SDLK_F11, KMOD_LSHIFT, nullptr, ""},
   };
   for (const TypedKey& c : switching) {
-    SDL_Keysym key{};
-    key.scancode = c.scancode;
-    key.sym = c.sym;
-    key.mod = c.mod;
-    EXPECT_TRUE(host::SdlKeyMapping::SwitchesFullScreen(key)) << c.sym << " mod " << c.mod;
+    EXPECT_TRUE(host::SdlKeyMapping::SwitchesFullScreen(KeysymOf(c))) << c.sym << " mod " << c.mod;
     EXPECT_TRUE(InWindow(c).empty()) << c.sym << " mod " << c.mod;
   }
   const TypedKey own[] = {
@@ -92,11 +92,7 @@ TEST(WindowKeys, FullScreenKeysBelongToTheWindow) {
       {SDL_SCANCODE_F10, SDLK_F10, KMOD_NONE, nullptr, "\\0D"},
   };
   for (const TypedKey& c : own) {
-    SDL_Keysym key{};
-    key.scancode = c.scancode;
-    key.sym = c.sym;
-    key.mod = c.mod;
-    EXPECT_FALSE(host::SdlKeyMapping::SwitchesFullScreen(key)) << c.script;
+    EXPECT_FALSE(host::SdlKeyMapping::SwitchesFullScreen(KeysymOf(c))) << c.script;
     EXPECT_EQ(InWindow(c), InScript(c.script)) << c.script;
   }
 }

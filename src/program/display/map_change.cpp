@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "display/page_requests.h"
+#include "gps/data_sources.h"
 #include "maps/map_geometry.h"
 #include "maps/map_selection.h"
 #include "maps/map_window.h"
@@ -17,12 +18,32 @@
 namespace {
 
 // Row 24 names the new map to the right of the serial source's state (columns
-// 1 to 12), which every pass writes again; the next repaint of the window
-// clears it, as it clears a replayed note.
+// 1 to 12). A replay blanks the note area (columns 1 to 60) before each
+// record, so the name is written again with each fix for as long as the window
+// the change painted stays; a note just shown is left to be read.
 constexpr int kMapNameRow = 24;
 constexpr int kMapNameColumn = 14;
 
 MapCatalogue runCatalogue;
+
+// The window painted by the last change of map, while its name is shown.
+struct MapNameShown {
+  bool due = false;
+  std::int16_t mapColumn = 0;
+  std::int16_t mapLineOffset = 0;
+};
+MapNameShown mapNameShown;
+
+void WriteMapName() { pc::WriteText(kMapNameRow, kMapNameColumn, "MAP: " + TrimBlanks(shared.mapFileName)); }
+
+void RenewMapName() {
+  if (!mapNameShown.due) return;
+  if (shared.mapColumn != mapNameShown.mapColumn || shared.mapLineOffset != mapNameShown.mapLineOffset) {
+    mapNameShown.due = false;  // repainted elsewhere, which cleared row 24
+    return;
+  }
+  if (shared.noteSeek != kNoteJustShown) WriteMapName();
+}
 
 // The map's index, size and calibration become the shown map's. A map without
 // a title shows none rather than the last map's.
@@ -69,7 +90,8 @@ void ShowNewMapAt(float latitude, float longitude) {
   shared.shownMapLineOffset = -1;
   RefreshMapWindow();
   shared.pageRequest = kNoPageRequest;
-  pc::WriteText(kMapNameRow, kMapNameColumn, "MAP: " + TrimBlanks(shared.mapFileName));
+  WriteMapName();
+  mapNameShown = {true, shared.mapColumn, shared.mapLineOffset};
 
   shared.firstFix = -1;
   shared.cursorX = ClampToInt16(position.x);
@@ -79,15 +101,20 @@ void ShowNewMapAt(float latitude, float longitude) {
 
 }  // namespace
 
-void CatalogueMapsForRun() { runCatalogue = shared.autoMapChange != 0 ? CatalogueMaps() : MapCatalogue{}; }
+void CatalogueMapsForRun() {
+  runCatalogue = shared.autoMapChange != 0 ? CatalogueMaps() : MapCatalogue{};
+  mapNameShown = {};
+}
 
 const MapCatalogue& RunMapCatalogue() { return runCatalogue; }
 
 bool ChangeMapForPosition(float latitude, float longitude) {
   if (shared.autoMapChange == 0 || shared.displayMode != kMapView) return false;
   const MapPoint shown = MapPointFromLatLon(latitude, longitude);
-  if (PictureHolds(shown, 8 * shared.mapWidthBytes, shared.mapLineCount)) return false;
-  if (!TakeBestMapHolding(latitude, longitude)) return false;
+  if (PictureHolds(shown, 8 * shared.mapWidthBytes, shared.mapLineCount) || !TakeBestMapHolding(latitude, longitude)) {
+    RenewMapName();
+    return false;
+  }
   ShowNewMapAt(latitude, longitude);
   return true;
 }

@@ -20,5 +20,6 @@ const MapCatalogue& RunMapCatalogue();
 // Called by ShowFix in the map view before the position is drawn: changes to
 // the best map that holds the position when the map shown does not, indexes
 // it, centres the window on the position, paints it and leaves the pointer
-// there, as the first fix of a run would find it. True when the map changed.
+// there, as the first fix of a run would find it; row 24 then names the map
+// until the window moves. True when the map changed.
 bool ChangeMapForPosition(float latitude, float longitude);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -65,3 +66,7 @@ void ResetFieldScan();
 std::string NextField(const std::string& text);
 // The same, written into field (which keeps its capacity between calls).
 void NextField(const std::string& text, std::string& field);
+// The same scan with its delimiter and position given: for a caller that must
+// not disturb the program's one scan. position counts the characters of text
+// already consumed.
+void NextFieldOf(const std::string& text, unsigned char delimiter, std::size_t& position, std::string& field);

@@ -25,11 +25,11 @@ bool IsOneOf(const std::string& text, const char* const* list, std::size_t count
 
 }  // namespace
 
-TalkerAdapter TalkerAdapter::FromEnvironment() {
+TalkerAdapter TalkerAdapter::ForSetting(const std::string& setting) {
   TalkerAdapter adapter;
   adapter.Enable(true);
-  const char* value = std::getenv("TERRIX_TALKER");
-  if (value == nullptr || *value == '\0' || ::strcasecmp(value, "GP") == 0) return adapter;
+  const char* value = setting.c_str();
+  if (*value == '\0' || ::strcasecmp(value, "GP") == 0) return adapter;
   if (::strcasecmp(value, "off") == 0) {
     adapter.Enable(false);
     adapter.WarnWhenOff(true);

@@ -1,7 +1,7 @@
 #include <cstdint>
 
 #include "util/byte_scan.h"
-#include "util/text_routines.h"
+#include "util/field_tokenizer.h"
 
 namespace {
 

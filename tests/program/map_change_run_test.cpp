@@ -132,6 +132,31 @@ TEST_F(MapChangeRun, FlightLeavingTheMapGoesOnOverTheMapNorthOfIt) {
   ExpectShotMatchesGolden("map-change-north", "crossed.png");
 }
 
+TEST_F(MapChangeRun, ReceiverLoggedAcrossTheChangeLosesNoSentence) {
+  // The same records from a receiver on COM1, one every 18 ticks, logged
+  // without skipping (1E, skip count 0) while the display changes maps.
+  std::string script;
+  int tick = 100;
+  for (const std::string& record : records_) {
+    script += std::to_string(tick) + " " + record + "\n";
+    tick += 18;
+  }
+  WriteFile("receiver.txt", script);
+  serial_.backEnds[0] = "script:" + (folder_ / "receiver.txt").string();
+  Run("1ETRIP\\r0\\r1AA2B\\[" + std::to_string(tick + 200) + "]\\e", "/A /N");
+  ASSERT_GE(TickOf("text 24 14 MAP: NORTH.CGA"), 0) << "the display changed maps";
+  EXPECT_EQ(shared.mapFileName, "NORTH.CGA   ");
+
+  // The policy that prefers $GPRMC logs every one of them, and the $GPGGA
+  // sentences between them not at all, as the parser ignores those.
+  ASSERT_EQ(records_.front().rfind("$GPRMC", 0), 0u);
+  std::string expected;
+  for (const std::string& record : records_) {
+    if (record.rfind("$GPRMC", 0) == 0) expected += record + "\r\n";
+  }
+  EXPECT_EQ(ReadFile("TRIP.LOG"), expected);
+}
+
 TEST_F(MapChangeRun, WithoutTheSwitchThePointerStaysAtTheFirstMapsEdge) {
   Run("A\\[3200]\\e", "", "3000:" + (folder_ / "held.png").string());
   EXPECT_TRUE(TraceWith("MAP: ").empty());

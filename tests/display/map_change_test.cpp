@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,23 @@ TEST_F(MapChangeTest, WithoutTheSwitchOrAHoldingMapThePointerStopsAtTheEdge) {
     EXPECT_EQ(shared.cursorX, 8 * 120 + shared.hotSpotColumn + 616);
     EXPECT_EQ(TextRow(24).find("MAP:"), std::string::npos);
   }
+}
+
+TEST_F(MapChangeTest, MapsAreCataloguedWhenTheRunStartsAndNotAgainForAFix) {
+  Start();
+  // Changes to the folder during the run are not looked at: EAST's
+  // calibration goes, and a map west of the test map comes.
+  std::filesystem::remove(temp.path() / "EAST.RES");
+  WriteMap("WEST", 8.8f, 512.0f, "WEST");
+  ShowFix(50.0f, 8.8f, kNoCourse);
+  EXPECT_EQ(shared.mapFileName, "TEST.CGA") << "WEST came after the start";
+  ShowFix(50.0f, 11.0f, kNoCourse);
+  EXPECT_EQ(shared.mapFileName, "EAST.CGA    ") << "EAST was catalogued at the start";
+  // The next run catalogues the folder as it is then.
+  UseTestMap();
+  Start();
+  ShowFix(50.0f, 8.8f, kNoCourse);
+  EXPECT_EQ(shared.mapFileName, "WEST.CGA    ");
 }
 
 TEST_F(MapChangeTest, NameStaysOnRow24UntilTheWindowMovesAndLeavesANoteToBeRead) {

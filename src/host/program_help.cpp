@@ -19,6 +19,8 @@ constexpr char kHelp[] =
     "  /L  16384-byte file buffers\n"
     "  /P  start with pointer colour 1\n"
     "  /N  offer no macro file\n"
+    "  /A  in the map view (2B), change by itself to the calibrated map that holds a\n"
+    "      position off the map shown\n"
     "\n"
     "options (whole arguments only):\n"
     "  --demo         copy the installed demo folder into ~/.local/share/terrix/demo (never over a\n"

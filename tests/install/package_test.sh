@@ -27,7 +27,7 @@ done
 [[ "$(dpkg-deb -f "$deb" Version)" == "$version" ]] || fail "the package's version is not $version"
 
 echo "== lintian"
-lintian --no-tag-display-limit "$deb" >"$scratch/lintian.txt" 2>&1 || true
+lintian --tag-display-limit 0 "$deb" >"$scratch/lintian.txt" 2>&1 || true
 grep -v "running with root privileges" "$scratch/lintian.txt" || true
 if grep -q "^E: " "$scratch/lintian.txt"; then
   fail "lintian finds errors in the package"

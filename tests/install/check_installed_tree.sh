@@ -38,11 +38,13 @@ mkdir "$scratch/empty"
 run_terrix "$scratch/empty" TERRIX_VIDEO=headless "$terrix" /N
 
 echo "== a window, and full screen, under Xvfb"
-display=":$((300 + $$ % 400))"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# The server takes a display number nobody uses and says which.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display.txt" >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; chmod -R u+w "$scratch" 2>/dev/null' EXIT
-for _ in $(seq 100); do [[ -e /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.05; done
+for _ in $(seq 200); do [[ -s $scratch/display.txt ]] && break; sleep 0.05; done
+[[ -s $scratch/display.txt ]] || fail "Xvfb gave no display"
+display=":$(head -1 "$scratch/display.txt")"
 for video in window fullscreen; do
   mkdir "$scratch/$video"
   run_terrix "$scratch/$video" DISPLAY="$display" TERRIX_VIDEO=$video "$terrix" /N

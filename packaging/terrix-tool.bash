@@ -23,7 +23,7 @@ _terrix_tool() {
   COMPREPLY=()
   if ((COMP_CWORD == 1)); then
     local commands
-    commands=$("$tool" --help 2>/dev/null | sed -n 's/^  \([a-z0-9-]*\).*/\1/p')
+    commands=$("$tool" --help 2>/dev/null | sed -n 's/^  \([a-z][a-z0-9-]*\).*/\1/p')
     COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
     return
   fi

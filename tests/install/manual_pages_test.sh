@@ -32,7 +32,7 @@ section_of() {
 }
 
 echo "== terrix-tool(1) against terrix-tool --help and each command's --help"
-commands=$("$tool" --help | sed -n 's/^  \([a-z0-9-]*\) .*/\1/p; s/^  \([a-z0-9-]*\)$/\1/p')
+commands=$("$tool" --help | sed -n 's/^  \([a-z][a-z0-9-]*\).*/\1/p')
 [[ -n $commands ]] || fail "terrix-tool --help lists no commands"
 for command in $commands; do
   section=$(section_of "$command")
@@ -49,7 +49,7 @@ for command in $commands; do
   done
   # Each option of --help has its line there too, as the page has it.
   for option in $(grep -o -- '--[a-z][a-z-]*' <<<"$section" | sort -u); do
-    grep -qE -- "^  $option( |$)" <<<"$help" || problem "terrix-tool $command --help explains no $option"
+    grep -qE -- "^ +$option( |$)" <<<"$help" || problem "terrix-tool $command --help explains no $option"
   done
 done
 

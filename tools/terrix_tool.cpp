@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -106,7 +107,13 @@ int DispatchToolCommand(int argc, char** argv, ToolProgram self) {
     if (std::strcmp(argv[0], command.name) != 0) continue;
     // Every command answers --help the same way, before it reads anything else.
     if (tool_arguments::AsksForHelp(argc, argv)) return tool_arguments::PrintUsage(command.usage);
-    return command.run(argc, argv);
+    // Memory that runs out ends a command as any failure does: one line and
+    // status 1, never an abort.
+    try {
+      return command.run(argc, argv);
+    } catch (const std::bad_alloc&) {
+      return tool_arguments::Failure(command.name, "out of memory");
+    }
   }
   std::string formatsTool = self == ToolProgram::Plain ? OtherToolPath(self) : std::string();
   if (!formatsTool.empty()) {

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,7 +14,34 @@
 
 namespace host {
 
+namespace {
+
+// Why writes to a file failed when the failure's own errno is lost (a write
+// through the stream by a caller that did not keep it): a full disk or the
+// file-size limit, which is what makes a write fail. 0 when neither holds.
+int LikelyWriteFailure(std::FILE* stream) {
+  const int fd = ::fileno(stream);
+  struct statvfs disk{};
+  if (::fstatvfs(fd, &disk) == 0 && disk.f_bavail == 0) return ENOSPC;
+  struct rlimit limit{};
+  struct stat file{};
+  if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && ::fstat(fd, &file) == 0 &&
+      rlim_t(file.st_size) >= limit.rlim_cur) {
+    return EFBIG;
+  }
+  return 0;
+}
+
+}  // namespace
+
 OutputFile::~OutputFile() { Discard(); }
+
+bool OutputFile::Write(const void* data, std::size_t size) {
+  if (stream_ == nullptr) return false;
+  if (std::fwrite(data, 1, size, stream_) == size) return true;
+  if (writeError_ == 0) writeError_ = errno;
+  return false;
+}
 
 void OutputFile::Fail(const std::string& what, int errorNumber) {
   error_ = path_ + ": " + what;
@@ -35,6 +64,7 @@ bool OutputFile::Open(const std::string& path) {
   path_ = path;
   targetPath_ = path;
   error_.clear();
+  writeError_ = 0;
   struct stat target{};
   const bool exists = ::stat(path.c_str(), &target) == 0;  // through any links
   if (exists && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode)) {
@@ -111,6 +141,8 @@ bool OutputFile::Finish() {
     // anything is left. Otherwise the reason is no longer known.
     std::clearerr(stream_);
     if (std::fflush(stream_) != 0) errorNumber = errno;
+    if (errorNumber == 0) errorNumber = writeError_;
+    if (errorNumber == 0) errorNumber = LikelyWriteFailure(stream_);
   } else if (std::fflush(stream_) != 0) {
     failed = true;
     errorNumber = errno;
@@ -179,9 +211,9 @@ bool CommitTogether(OutputFile& first, OutputFile& second) {
 
 bool WriteOutputFile(const std::string& path, const std::string& bytes, std::string& error) {
   OutputFile file;
-  bool written = file.Open(path) &&
-                 std::fwrite(bytes.data(), 1, bytes.size(), file.stream()) == bytes.size() &&
-                 file.Commit();
+  // A failed write still goes through Commit, which names its reason.
+  bool written = file.Open(path) && file.Write(bytes.data(), bytes.size());
+  written = file.stream() != nullptr && file.Commit() && written;
   if (!written) error = file.error().empty() ? path + ": write failed" : file.error();
   return written;
 }

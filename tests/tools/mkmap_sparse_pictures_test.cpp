@@ -37,7 +37,11 @@ bool WriteRingPicture(const std::string& path, int bits, int size) {
       values[std::size_t(y) * std::size_t(size) + std::size_t(x)] = (r > 0.7 && r < 0.77) ? 0 : white;
     }
   }
-  GDALRasterIO(GDALGetRasterBand(memory, 1), GF_Write, 0, 0, size, size, values.data(), size, size, GDT_Byte, 0, 0);
+  if (GDALRasterIO(GDALGetRasterBand(memory, 1), GF_Write, 0, 0, size, size, values.data(), size, size, GDT_Byte, 0,
+                   0) != CE_None) {
+    GDALClose(memory);
+    return false;
+  }
   const std::string nbits = "NBITS=" + std::to_string(bits);
   char** options = CSLAddString(nullptr, nbits.c_str());
   GDALDatasetH file = GDALCreateCopy(GDALGetDriverByName("PNG"), path.c_str(), memory, FALSE, options, nullptr, nullptr);

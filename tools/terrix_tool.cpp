@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/temporary_files.h"
 #include "state/maker.h"
 #include "tool_arguments.h"
 #include "tool_commands.h"
@@ -107,6 +108,8 @@ int DispatchToolCommand(int argc, char** argv, ToolProgram self) {
     if (std::strcmp(argv[0], command.name) != 0) continue;
     // Every command answers --help the same way, before it reads anything else.
     if (tool_arguments::AsksForHelp(argc, argv)) return tool_arguments::PrintUsage(command.usage);
+    // Ctrl-C or a kill leaves no half-written output beside the old one.
+    host::RemoveTemporaryFilesOnSignal();
     // Memory that runs out ends a command as any failure does: one line and
     // status 1, never an abort.
     try {

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <vector>
 
+#include "host/temporary_files.h"
+
 namespace host {
 
 namespace {
@@ -55,6 +57,7 @@ void OutputFile::Discard() {
   }
   if (!temporaryPath_.empty()) {
     ::unlink(temporaryPath_.c_str());
+    ForgetTemporaryFile(temporaryPath_);
     temporaryPath_.clear();
   }
 }
@@ -106,6 +109,7 @@ bool OutputFile::Open(const std::string& path) {
     return false;
   }
   temporaryPath_ = name.data();
+  RememberTemporaryFile(temporaryPath_);
   // mkstemp makes the file private. A file replaced keeps its permissions; a
   // new one is as readable as any other.
   mode_t mode;
@@ -173,6 +177,7 @@ bool OutputFile::PutInPlace() {
     Discard();
     return false;
   }
+  ForgetTemporaryFile(temporaryPath_);
   temporaryPath_.clear();
   return true;
 }
@@ -180,6 +185,9 @@ bool OutputFile::PutInPlace() {
 bool CommitTogether(OutputFile& first, OutputFile& second) {
   if (!first.Finish() || !second.Finish()) return false;
   if (first.temporaryPath_.empty()) return second.PutInPlace();  // a device: nothing to take back
+  // Once exchanged, the first's temporary name holds the file that stood
+  // there before: a signal must not take it between the renames.
+  SignalsHeld held;
   // Exchanging the names keeps what stood under the first's name, under the
   // temporary name, until the second is in place.
   struct stat old{};
@@ -201,6 +209,7 @@ bool CommitTogether(OutputFile& first, OutputFile& second) {
                     RENAME_EXCHANGE) == 0) {
       first.Discard();
     } else {
+      ForgetTemporaryFile(first.temporaryPath_);
       first.temporaryPath_.clear();
     }
   } else if (!replaces) {

@@ -1,7 +1,8 @@
 // mklog IN OUT.LOG: a log file TERRIX replays, from the tracks other programs
 // and devices record: GPX or KML (through OGR), a CSV of times and positions,
 // or an NMEA stream of any talker.
-#include <algorithm>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -128,85 +129,85 @@ class NmeaLog {
 
 // --- GPX, KML and CSV --------------------------------------------------------
 
-// The input as a file that can be read more than once: the named file, or
-// standard input copied into a file without a name, which goes with the run
-// however it ends.
+// The track's input, opened once: its first bytes tell its kind; an NMEA
+// stream is then read on in pieces, and the other formats, read by name and
+// more than once, get a file that can be: the file itself when it is a
+// regular one, else (standard input, a pipe) a copy in a file without a
+// name, which goes with the run however it ends.
 class TrackInput {
  public:
   ~TrackInput() {
+    if (stream_ != nullptr && stream_ != stdin) std::fclose(stream_);
     if (copy_ != nullptr) std::fclose(copy_);
   }
+
   bool Open(const std::string& input, std::string& error) {
-    if (input != "-") {
-      path_ = input;
-      std::FILE* file = std::fopen(input.c_str(), "rb");
-      if (file == nullptr) {
-        error = tool_arguments::CannotOpen(input, errno);
-        return false;
-      }
-      std::fclose(file);
+    input_ = input;
+    stream_ = input == "-" ? stdin : std::fopen(input.c_str(), "rb");
+    if (stream_ == nullptr) {
+      error = tool_arguments::CannotOpen(input, errno);
+      return false;
+    }
+    struct stat status{};
+    regular_ = input != "-" && ::fstat(::fileno(stream_), &status) == 0 && S_ISREG(status.st_mode);
+    start_.resize(kStartBytes);
+    start_.resize(std::fread(start_.data(), 1, start_.size(), stream_));
+    return ReadOk(error);
+  }
+
+  // The first bytes, enough to tell the format.
+  const std::string& start() const { return start_; }
+
+  // Hands every byte on in pieces, from the first.
+  bool ReadInPieces(const std::function<void(const char*, std::size_t)>& take, std::string& error) {
+    take(start_.data(), start_.size());
+    std::vector<char> chunk(kPieceBytes);
+    std::size_t got;
+    while ((got = std::fread(chunk.data(), 1, chunk.size(), stream_)) > 0) take(chunk.data(), got);
+    return ReadOk(error);
+  }
+
+  // A name under which the whole input can be read, again and again.
+  bool Path(std::string& path, std::string& error) {
+    if (regular_) {
+      path = input_;
       return true;
     }
     copy_ = std::tmpfile();
-    if (copy_ == nullptr) {
-      error = "cannot keep standard input in a temporary file: " + std::string(std::strerror(errno));
-      return false;
-    }
-    std::vector<char> chunk(1 << 16);
-    std::size_t got;
-    while ((got = std::fread(chunk.data(), 1, chunk.size(), stdin)) > 0) {
-      if (std::fwrite(chunk.data(), 1, got, copy_) != got) {
-        error = "cannot keep standard input in a temporary file: " + std::string(std::strerror(errno));
-        return false;
+    bool copied = copy_ != nullptr && std::fwrite(start_.data(), 1, start_.size(), copy_) == start_.size();
+    if (copied) {
+      std::vector<char> chunk(kPieceBytes);
+      std::size_t got;
+      while (copied && (got = std::fread(chunk.data(), 1, chunk.size(), stream_)) > 0) {
+        copied = std::fwrite(chunk.data(), 1, got, copy_) == got;
       }
+      if (!ReadOk(error)) return false;
     }
-    if (std::ferror(stdin) != 0) {
-      error = tool_arguments::CannotRead(input, errno);
+    if (!copied || std::fflush(copy_) != 0) {
+      error = "cannot keep " + tool_arguments::InputName(input_) + " in a temporary file: " + std::strerror(errno);
       return false;
     }
-    if (std::fflush(copy_) != 0) {
-      error = "cannot keep standard input in a temporary file: " + std::string(std::strerror(errno));
-      return false;
-    }
-    path_ = "/proc/self/fd/" + std::to_string(::fileno(copy_));
+    path = "/proc/self/fd/" + std::to_string(::fileno(copy_));
     return true;
   }
-  const std::string& path() const { return path_; }
 
  private:
-  std::string path_;
-  std::FILE* copy_ = nullptr;
-};
+  static constexpr std::size_t kStartBytes = 4096;
+  static constexpr std::size_t kPieceBytes = 1 << 16;
 
-// Reads the file in pieces, handing each on; false with the reason.
-bool ReadInPieces(const std::string& path, const std::string& name,
-                  const std::function<void(const char*, std::size_t)>& take, std::string& error) {
-  std::FILE* in = std::fopen(path.c_str(), "rb");
-  if (in == nullptr) {
-    error = tool_arguments::CannotOpen(name, errno);
+  // A folder opens but gives EISDIR at the first read.
+  bool ReadOk(std::string& error) const {
+    if (std::ferror(stream_) == 0) return true;
+    error = tool_arguments::CannotRead(input_, errno);
     return false;
   }
-  std::vector<char> chunk(1 << 16);
-  std::size_t got;
-  while ((got = std::fread(chunk.data(), 1, chunk.size(), in)) > 0) take(chunk.data(), got);
-  // A folder opens but gives EISDIR at the first read.
-  const bool ok = std::ferror(in) == 0;
-  if (!ok) error = tool_arguments::CannotRead(name, errno);
-  std::fclose(in);
-  return ok;
-}
 
-std::string StartOf(const std::string& path) {
-  std::string start;
-  std::string ignored;  // a file that cannot be read says so at its first pass
-  ReadInPieces(
-      path, path,
-      [&start](const char* bytes, std::size_t count) {
-        if (start.size() < 4096) start.append(bytes, std::min<std::size_t>(count, 4096 - start.size()));
-      },
-      ignored);
-  return start;
-}
+  std::string input_;
+  std::FILE* stream_ = nullptr;
+  bool regular_ = false;
+  std::string start_;
+  std::FILE* copy_ = nullptr;
+};
 
 }  // namespace
 
@@ -222,7 +223,7 @@ int RunMklogCommand(int argc, char** argv) {
   // track. It is told apart by its content.
   TrackInput input;
   if (!input.Open(options.input, error)) return tool_arguments::Failure(kCommand, error);
-  const InputKind kind = KindOf(StartOf(input.path()));
+  const InputKind kind = KindOf(input.start());
   ToolOutputStream out(kCommand);
   std::string line;
   auto write = [&out, &line](const std::string& record) {
@@ -233,8 +234,7 @@ int RunMklogCommand(int argc, char** argv) {
   if (kind == InputKind::Nmea) {
     if (!out.Open(options.output)) return tool_arguments::kFailed;
     NmeaLog log(write);
-    if (!ReadInPieces(input.path(), name, [&log](const char* bytes, std::size_t count) { log.Feed(bytes, count); },
-                      error)) {
+    if (!input.ReadInPieces([&log](const char* bytes, std::size_t count) { log.Feed(bytes, count); }, error)) {
       return tool_arguments::Failure(kCommand, error);
     }
     log.Finish();
@@ -247,9 +247,11 @@ int RunMklogCommand(int argc, char** argv) {
               tool_arguments::OutputName(options.output) + "; " +
               Counted(counts.left, "other or damaged line") + " left out";
   } else {
+    std::string path;
+    if (!input.Path(path, error)) return tool_arguments::Failure(kCommand, error);
     auto readTrack = [&](const TrackVisitor& visit) {
-      return kind == InputKind::Kml ? ReadKmlTrack(input.path(), name, visit, error)
-                                    : ReadOgrTrack(input.path(), name, kind == InputKind::Csv, visit, error);
+      return kind == InputKind::Kml ? ReadKmlTrack(path, name, visit, error)
+                                    : ReadOgrTrack(path, name, kind == InputKind::Csv, visit, error);
     };
     // The waypoints first, then, when there are any, where their notes go,
     // and then the log: a pass over the track each.

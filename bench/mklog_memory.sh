@@ -12,7 +12,7 @@ shift
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-printf '%12s %12s %10s %10s %s\n' points "input MB" "peak MB" seconds status
+printf '%12s %12s %10s %10s %s\n' points "input MB" "peak MiB" seconds status
 for points in "$@"; do
   awk -v n="$points" 'BEGIN {
     print "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
@@ -28,6 +28,6 @@ for points in "$@"; do
   status=0
   /usr/bin/time -f "%M %e" -o "$work/time" "$tool" mklog "$work/track.gpx" "$work/T.LOG" >/dev/null 2>"$work/err" || status=$?
   set -- $(tail -1 "$work/time")
-  printf '%12d %12.1f %10.1f %10.2f %d\n' "$points" "$(($(wc -c <"$work/track.gpx")))e-6" "$1e-3" "$2" "$status"
+  printf '%12d %12.1f %10.1f %10.2f %d\n' "$points" "$(($(wc -c <"$work/track.gpx")))e-6" "$(awk -v k="$1" 'BEGIN { print k / 1024 }')" "$2" "$status"
   rm -f "$work/track.gpx" "$work/T.LOG"
 done

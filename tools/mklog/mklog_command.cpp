@@ -19,6 +19,7 @@
 #include "mklog/ogr_track_reader.h"
 #include "mklog/track_log_writer.h"
 #include "mklog/track_values.h"
+#include "nmea/nmea_checksum.h"
 #include "state/shared_state.h"
 #include "tool_arguments.h"
 #include "tool_commands.h"
@@ -81,10 +82,7 @@ struct NmeaCounts {
 // Hands each record on as the lines stream by.
 class NmeaLog {
  public:
-  explicit NmeaLog(std::function<void(const std::string&)> sink) : sink_(std::move(sink)) {
-    shared = SharedState{};
-    SetFieldDelimiter(',');
-  }
+  explicit NmeaLog(std::function<void(const std::string&)> sink) : sink_(std::move(sink)) {}
   void Feed(const char* bytes, std::size_t count) {
     lines_.Feed(bytes, count, [this](const std::string& line) { Take(line); });
   }
@@ -105,14 +103,14 @@ class NmeaLog {
                               (line.compare(3, 3, "RMC") == 0 || line.compare(3, 3, "GGA") == 0);
     unsigned sent = 0;
     if (!positionType || star == std::string::npos || star + 3 != line.size() ||
-        std::sscanf(line.c_str() + star + 1, "%2x", &sent) != 1 || int(sent) != NmeaChecksum(line, int(star) + 1)) {
+        !nmea::ReadChecksumDigits(line.data() + star + 1, sent) || sent != nmea::SentenceChecksum(line, star)) {
       if (!line.empty()) ++counts_.left;
       return;
     }
-    const std::string record = WithChecksum("$GP" + line.substr(3, star - 3));
+    const std::string record = nmea::WithChecksum("$GP" + line.substr(3, star - 3));
     // Both types, whatever came first: the policy that takes either.
-    shared.sentencePolicy = SharedState{}.sentencePolicy;
-    const SentenceResult result = ParseNmeaSentence(record, fix_);
+    std::int16_t policy = kRmcPreferredPolicy;
+    const SentenceResult result = DecodeNmeaSentence(record, policy, FixTextUnits{}, fix_);
     if (result == SentenceResult::FixAccepted || result == SentenceResult::LocationInvalid) {
       sink_(record);
       ++counts_.kept;

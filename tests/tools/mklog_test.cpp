@@ -2,6 +2,7 @@
 // such a log giving the same track back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <regex>
@@ -175,6 +176,32 @@ TEST_F(Mklog, RefusesWhatHoldsNoTrack) {
     EXPECT_EQ(Tool(std::string("mklog ") + c.name + " T.LOG"), 1) << c.name;
     EXPECT_EQ(Err(), c.message);
     EXPECT_FALSE(folder.Exists("T.LOG")) << c.name;
+  }
+}
+
+// A KML whose entities would grow it a thousandfold, or that is cut off, is
+// refused with one line; nothing is written.
+TEST_F(Mklog, RefusesAKmlItCannotRead) {
+  const struct {
+    const char* name;
+    const char* input;
+  } cases[] = {
+      {"bomb.kml",
+       R"(<?xml version="1.0"?>
+<!DOCTYPE kml [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;"><!ENTITY c "&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;">]>
+<kml xmlns="http://www.opengis.net/kml/2.2"><Document><Placemark><name>&c;</name>
+<LineString><coordinates>12.65,55.6 12.66,55.61</coordinates></LineString></Placemark></Document></kml>)"},
+      {"cut.kml", "<kml><Document><Placemark><LineString><coordinates>12.65,55.6 12.66,55.61</coord"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    folder.WriteFile(c.name, c.input);
+    EXPECT_EQ(Tool(std::string("mklog ") + c.name + " T.LOG"), 1);
+    const std::string message = Err();
+    EXPECT_EQ(message.rfind(std::string("terrix-tool mklog: ") + c.name + " is no KML that can be read: ", 0), 0u)
+        << message;
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    EXPECT_FALSE(folder.Exists("T.LOG"));
   }
 }
 

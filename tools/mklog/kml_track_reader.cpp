@@ -29,7 +29,8 @@ void KeepFirstFault(void* first, const char* message, xmlParserSeverities severi
   if (severity != XML_PARSER_SEVERITY_ERROR || !fault.empty()) return;
   fault = TrimBlanks(message ? message : "");
   while (!fault.empty() && (fault.back() == '\n' || fault.back() == '\r')) fault.pop_back();
-  fault += " at line " + std::to_string(xmlTextReaderLocatorLineNumber(locator));
+  const int line = xmlTextReaderLocatorLineNumber(locator);
+  if (line > 0) fault += " at line " + std::to_string(line);
 }
 
 std::string LocalName(xmlTextReaderPtr reader) {

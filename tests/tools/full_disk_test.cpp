@@ -30,6 +30,15 @@ class FullDisk : public tools_testing::ToolFolderTest {
     for (int i = 0; i < 3000; ++i) places << (i ? "," : "") << R"({"name":"Town )" << i << R"(","lat":50,"lng":10})";
     places << "]";
     WriteFile("towns.json", places.str());
+    std::ostringstream route;
+    std::ostringstream line;
+    line << R"({"type":"FeatureCollection","features":[{"type":"Feature","properties":{},)"
+         << R"("geometry":{"type":"LineString","coordinates":[)";
+    for (int i = 0; i < 3000; ++i) route << 54 + i * 0.001 << " 10.0 100 300\n";
+    for (int i = 0; i < 20000; ++i) line << (i ? "," : "") << "[" << 10 + i * 0.001 << "," << 50 + (i % 2) * 0.01 << "]";
+    line << "]}}]}";
+    WriteFile("route.txt", route.str());
+    WriteFile("coast.json", line.str());
     ASSERT_EQ(Tool("mklog walk.csv WALK.LOG"), 0) << Err();
     tools_testing::Raster noise{2000, 400, {std::vector<std::uint8_t>(2000 * 400)}, {}, 0};
     for (std::size_t i = 0; i < noise.bands[0].size(); ++i) noise.bands[0][i] = std::uint8_t((i * 2654435761u) >> 13);
@@ -48,6 +57,8 @@ class FullDisk : public tools_testing::ToolFolderTest {
         {"mkplaces", "mkplaces cities towns.json out/C.DAT", "out/C.DAT"},
         {"log2gpx", "log2gpx WALK.LOG out/W.gpx", "out/W.gpx"},
         {"mkmap", "mkmap noise.png out/N.CGA --keep-pixels", "out/N.CGA"},
+        {"make-trip", "make-trip route.txt out/R.LOG", "out/R.LOG"},
+        {"mkworld", "mkworld coast.json out/W.DAT", "out/W.DAT"},
     };
     for (const auto& c : commands) {
       SCOPED_TRACE(c.command);

@@ -110,4 +110,25 @@ TEST_F(MklogValues, TimesThatRunBackwardsAreCountedAndKeptInOrder) {
   for (std::size_t i = 0; i < sentences.size(); ++i) EXPECT_EQ(sentences[i][0], times[i]) << i;
 }
 
+// A gx:Track's i-th place has its i-th <when>, whichever comes first and
+// however many of either there are; a place beyond the track's times has none.
+TEST_F(MklogValues, ATracksTimesPairWithItsPlacesInOrder) {
+  WriteFile("odd.kml", R"(<kml xmlns="http://www.opengis.net/kml/2.2" xmlns:gx="http://www.google.com/kml/ext/2.2">
+<Document><Placemark><gx:Track><when>2026-06-14T07:40:00Z</when><when>2026-06-14T07:40:01Z</when>
+<when>2026-06-14T07:40:02Z</when><gx:coord>12.65 55.6 5</gx:coord></gx:Track></Placemark>
+<Placemark><gx:Track><gx:coord>12.66 55.6 5</gx:coord><when>2026-06-14T08:00:00Z</when>
+<gx:coord>12.67 55.6 5</gx:coord><gx:coord>no place</gx:coord><gx:coord>12.68 55.6 5</gx:coord></gx:Track></Placemark>
+</Document></kml>)");
+  ASSERT_EQ(Tool("mklog odd.kml T.LOG"), 0) << Err();
+  EXPECT_NE(Out().find("mklog: 4 points and 0 notes"), std::string::npos) << Out();
+  EXPECT_NE(Out().find("1 without a position"), std::string::npos) << Out();
+  std::vector<std::string> times;
+  const std::string log = ReadFile("T.LOG");
+  static const std::regex gga(R"(\$GPGGA,([^,]*),[^,]*,[^,]*,([^,]*),)");
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), gga); it != std::sregex_iterator(); ++it) {
+    times.push_back((*it)[1].str() + " " + (*it)[2].str());
+  }
+  EXPECT_EQ(times, (std::vector<std::string>{"074000 01239.0000", "080000 01239.6000", " 01240.2000", " 01240.8000"}));
+}
+
 }  // namespace

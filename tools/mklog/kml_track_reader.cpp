@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -88,9 +87,62 @@ struct Placemark {
   std::vector<Place> points;  // of its Point geometries: waypoints once the name is known
 };
 
+// The <when>s of a document's gx:Tracks, read by a reader of their own as
+// the places of each track ask for them: phones write all of a track's
+// times before all of its places, and a track of millions of points would
+// otherwise be held until its places came.
+class WhenCursor {
+ public:
+  explicit WhenCursor(std::string path) : path_(std::move(path)) {}
+
+  // The next time of the track-th gx:Track of the document (counting from
+  // 1); false when that track has no more.
+  bool Next(long track, std::optional<UtcTime>& time) {
+    if (!reader_) {
+      reader_.reset(xmlReaderForFile(path_.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR));
+      if (!reader_) return false;
+    }
+    while (track_ < track || (track_ == track && !trackEnded_)) {
+      if (xmlTextReaderRead(reader_.get()) != 1) {
+        trackEnded_ = true;
+        track_ = track;
+        return false;
+      }
+      const int type = xmlTextReaderNodeType(reader_.get());
+      if (type == XML_READER_TYPE_ELEMENT) {
+        const std::string name = LocalName(reader_.get());
+        const bool inTrack = !open_.empty() && open_.back() == "Track";
+        if (name == "when" && inTrack && track_ == track) {
+          time = ParseUtcTime(TrimBlanks(TextOf(reader_.get())));
+          if (xmlTextReaderIsEmptyElement(reader_.get()) == 0) open_.push_back(name);
+          return true;
+        }
+        if (name == "Track") {
+          ++track_;
+          trackEnded_ = false;
+        }
+        if (xmlTextReaderIsEmptyElement(reader_.get()) == 0) open_.push_back(name);
+        else if (name == "Track") trackEnded_ = true;
+      } else if (type == XML_READER_TYPE_END_ELEMENT && !open_.empty()) {
+        if (open_.back() == "Track") trackEnded_ = true;
+        open_.pop_back();
+      }
+    }
+    return false;
+  }
+
+ private:
+  std::string path_;
+  Reader reader_;
+  std::vector<std::string> open_;
+  long track_ = 0;  // the gx:Track the cursor is in or last left
+  bool trackEnded_ = true;
+};
+
 class KmlWalk {
  public:
-  KmlWalk(xmlTextReaderPtr reader, const TrackVisitor& visit) : reader_(reader), visit_(visit) {}
+  KmlWalk(xmlTextReaderPtr reader, const std::string& path, const TrackVisitor& visit)
+      : reader_(reader), visit_(visit), whens_(path) {}
 
   // 1 at the end, 0 on with the next node, -1 on a fault.
   int Step() {
@@ -135,16 +187,16 @@ class KmlWalk {
       placemark_->name = TextOf(reader_);
     } else if (name == "when" && Parent() == "TimeStamp" && placemark_) {
       placemark_->time = ParseUtcTime(TrimBlanks(TextOf(reader_)));
-    } else if (name == "when" && Parent() == "Track") {
-      if (visit_.point) whens_.push_back(ParseUtcTime(TrimBlanks(TextOf(reader_))));
-      PairTrack();
-    } else if (name == "coord" && Parent() == "Track") {
-      if (visit_.point) {
-        std::optional<Place> place = PlaceOf(TextOf(reader_), ' ');
-        if (place) coords_.push_back(*place);
-        coordsSeen_.push_back(place.has_value());
-      }
-      PairTrack();
+    } else if (name == "Track") {
+      ++track_;
+      nextWhenMissing_ = false;
+    } else if (name == "coord" && Parent() == "Track" && visit_.point) {
+      // The i-th place of a track has its i-th time, if it has one.
+      std::optional<UtcTime> time;
+      if (!nextWhenMissing_ && !whens_.Next(track_, time)) nextWhenMissing_ = true;
+      const std::optional<Place> place = PlaceOf(TextOf(reader_), ' ');
+      if (place) EmitPoint(*place, time);
+      else if (visit_.withoutPosition) visit_.withoutPosition();
     } else if (name == "coordinates" && !Inside("Polygon")) {
       Coordinates(Parent() == "Point");
     }
@@ -156,38 +208,7 @@ class KmlWalk {
     if (open_.empty()) return;
     const std::string name = open_.back();
     open_.pop_back();
-    if (name == "Track") EndTrack();
     if (name == "Placemark") EndPlacemark();
-  }
-
-  // A track's times and places pair off in order, whichever comes first.
-  void PairTrack() {
-    while (!whens_.empty() && !coordsSeen_.empty()) {
-      const std::optional<UtcTime> time = whens_.front();
-      whens_.pop_front();
-      const bool placed = coordsSeen_.front();
-      coordsSeen_.pop_front();
-      if (!placed) {
-        if (visit_.withoutPosition) visit_.withoutPosition();
-        continue;
-      }
-      EmitPoint(coords_.front(), time);
-      coords_.pop_front();
-    }
-  }
-
-  // Places beyond the track's times have none; times beyond its places are dropped.
-  void EndTrack() {
-    while (!coordsSeen_.empty()) {
-      if (coordsSeen_.front()) {
-        EmitPoint(coords_.front(), std::nullopt);
-        coords_.pop_front();
-      } else if (visit_.withoutPosition) {
-        visit_.withoutPosition();
-      }
-      coordsSeen_.pop_front();
-    }
-    whens_.clear();
   }
 
   void EmitPoint(const Place& place, const std::optional<UtcTime>& time) {
@@ -241,10 +262,9 @@ class KmlWalk {
   const TrackVisitor& visit_;
   std::vector<std::string> open_;  // the elements around the node read, outermost first
   std::optional<Placemark> placemark_;
-  // A track's times and places not yet paired.
-  std::deque<std::optional<UtcTime>> whens_;
-  std::deque<Place> coords_;
-  std::deque<bool> coordsSeen_;  // each place in order: whether it had a position
+  WhenCursor whens_;
+  long track_ = 0;  // the gx:Tracks met so far
+  bool nextWhenMissing_ = false;  // the track's times ran out before its places
   std::string refused_;
 };
 
@@ -260,7 +280,7 @@ bool ReadKmlTrack(const std::string& path, const std::string& name, const TrackV
   }
   std::string fault;
   xmlTextReaderSetErrorHandler(reader.get(), KeepFirstFault, &fault);
-  KmlWalk walk(reader.get(), visit);
+  KmlWalk walk(reader.get(), path, visit);
   int step;
   while ((step = walk.Step()) == 0) {
   }

@@ -95,4 +95,22 @@ TEST(LowBitPicture, ResampledItKeepsItsWhite) {
   VSIUnlink(path.c_str());
 }
 
+// Scaled down, a one-bit picture gives the greys between its black and
+// white, as an 8-bit one does, not a rounded mean of its zeros and ones:
+// thin lines stay.
+TEST(LowBitPicture, ScaledDownItAveragesBlackAndWhite) {
+  const LowBitCase c{"one-bit stripes", "PNG", 1, {0, 1, 0, 1, 0, 1, 0, 1}, {}, {}};
+  const std::string path = WriteLowBitRow(c);
+  formats::GeoreferencedPicture picture;
+  formats::PictureRequest request;
+  request.maxWidth = 4;
+  std::string error;
+  ASSERT_TRUE(picture.Open(path, request, error)) << error;
+  ASSERT_EQ(picture.width(), 4);
+  std::vector<float> lightness;
+  ASSERT_TRUE(picture.ReadLightness(0, picture.height(), lightness, error)) << error;
+  for (float value : lightness) EXPECT_NEAR(value, 0.5, 0.01);
+  VSIUnlink(path.c_str());
+}
+
 }  // namespace

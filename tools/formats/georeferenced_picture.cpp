@@ -80,7 +80,7 @@ Step ExpandPalette(GDALDatasetH source) {
 // Bands of fewer than 8 bits a pixel, as bytes from black to white.
 Step WidenLowBits(GDALDatasetH source) {
   Step step;
-  step.next = WidenLowBitBands(source, step.error);
+  step.next = WidenLowBitBands(source);
   return step;
 }
 

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "host/leftover_temporaries.h"
 #include "host/temporary_files.h"
 
 namespace host {
@@ -60,6 +61,12 @@ void OutputFile::Discard() {
     ForgetTemporaryFile(temporaryPath_);
     temporaryPath_.clear();
   }
+  ReleaseLock();
+}
+
+void OutputFile::ReleaseLock() {
+  if (lock_ >= 0) ::close(lock_);
+  lock_ = -1;
 }
 
 bool OutputFile::Open(const std::string& path) {
@@ -100,6 +107,7 @@ bool OutputFile::Open(const std::string& path) {
     std::free(resolved);
   }
 
+  RemoveOurLeftovers(targetPath_);
   std::vector<char> name(targetPath_.begin(), targetPath_.end());
   const char suffix[] = ".tmp-XXXXXX";
   name.insert(name.end(), suffix, suffix + sizeof suffix);  // with its NUL
@@ -110,6 +118,7 @@ bool OutputFile::Open(const std::string& path) {
   }
   temporaryPath_ = name.data();
   RememberTemporaryFile(temporaryPath_);
+  lock_ = MarkTemporaryAsOurs(fd);
   // mkstemp makes the file private. A file replaced keeps its permissions; a
   // new one is as readable as any other.
   mode_t mode;
@@ -172,6 +181,7 @@ bool OutputFile::Finish() {
 
 bool OutputFile::PutInPlace() {
   if (temporaryPath_.empty()) return error_.empty();  // a device, written directly
+  UnmarkTemporary(temporaryPath_);
   if (::rename(temporaryPath_.c_str(), targetPath_.c_str()) != 0) {
     Fail("cannot put the file in place", errno);
     Discard();
@@ -179,6 +189,7 @@ bool OutputFile::PutInPlace() {
   }
   ForgetTemporaryFile(temporaryPath_);
   temporaryPath_.clear();
+  ReleaseLock();
   return true;
 }
 
@@ -190,6 +201,7 @@ bool CommitTogether(OutputFile& first, OutputFile& second) {
   SignalsHeld held;
   // Exchanging the names keeps what stood under the first's name, under the
   // temporary name, until the second is in place.
+  UnmarkTemporary(first.temporaryPath_);
   struct stat old{};
   bool replaces = ::lstat(first.targetPath_.c_str(), &old) == 0;
   bool exchanged = replaces && ::renameat2(AT_FDCWD, first.temporaryPath_.c_str(), AT_FDCWD,

@@ -45,6 +45,8 @@ class OutputFile {
 
   void Fail(const std::string& what, int errorNumber);
   void Discard();
+  // Lets go of the lock that tells the temporary copy is being written.
+  void ReleaseLock();
   // Commit's two halves: every byte on the disk and the file closed; then
   // the rename.
   bool Finish();
@@ -55,6 +57,7 @@ class OutputFile {
   std::string temporaryPath_;  // empty when writing a device directly
   std::FILE* stream_ = nullptr;
   int writeError_ = 0;  // errno of the first write that failed
+  int lock_ = -1;       // holds the temporary copy's lock until it is renamed or removed
   std::string error_;
 };
 

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -88,6 +89,36 @@ TEST_F(SignalCleanup, MklogRemovesItsTemporaryLog) {
     EXPECT_EQ(Temporaries(), std::vector<std::string>{});
     EXPECT_EQ(ReadFile("KEEP.LOG"), "EARLIER");
   }
+}
+
+// After SIGKILL nothing could be done; the next run that writes the same
+// output finds the killed run's copy by its mark and its free lock, and
+// removes it.
+TEST_F(SignalCleanup, TheNextRunRemovesWhatAKilledRunLeft) {
+  WriteFile("probe", "");
+  if (::setxattr(Path("probe").c_str(), "user.terrix.probe", "1", 1, 0) != 0) {
+    GTEST_SKIP() << "no extended attributes in " << folder.path() << ": no copy is marked, none removed";
+  }
+  ::unlink(Path("probe").c_str());
+  std::string sentences;
+  while (sentences.size() < 8192) sentences += "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n";
+  WriteFile("KEEP.LOG", "EARLIER");
+  WriteFile("receiver.log", sentences);
+  const std::string pipe = Path("receiver.nmea");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const int writer = ::open(pipe.c_str(), O_RDWR);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::write(writer, sentences.data(), sentences.size()), ssize_t(sentences.size()));
+  const pid_t child = Start({"mklog", "receiver.nmea", "KEEP.LOG"});
+  const int status = EndWhileWriting(child, 1, SIGKILL);
+  ::close(writer);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  const std::vector<std::string> left = Temporaries();
+  ASSERT_EQ(left.size(), 1u) << "a killed run leaves its copy";
+  WriteFile("KEEP.LOG.tmp-Us3r01", "the user's own");
+  ASSERT_EQ(Tool("mklog receiver.log KEEP.LOG"), 0) << Err();
+  EXPECT_EQ(Temporaries(), std::vector<std::string>{"KEEP.LOG.tmp-Us3r01"});
+  EXPECT_EQ(ReadFile("KEEP.LOG").substr(0, 6), "$GPRMC");
 }
 
 // mkmap writing a map and its calibration from a large picture.

@@ -12,6 +12,8 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,18 +53,32 @@ class SignalCleanup : public tools_testing::ToolFolderTest {
   }
 
   // Waits until the converter has made `count` temporary files, stops it
-  // there, and ends it with the signal; how it ended.
-  int EndWhileWriting(pid_t child, std::size_t count, int signalNumber) {
+  // there, and ends it with the signal; how it ended. Nothing when it was
+  // through before it could be stopped (a fast machine, a slow test).
+  std::optional<int> EndWhileWriting(pid_t child, std::size_t count, int signalNumber) {
     EXPECT_TRUE(testing_support::WaitFor([&] { return Temporaries().size() >= count; }, std::chrono::seconds(60)))
         << "no temporary files; " << Err();
     // Stopped, it cannot finish between the look and the signal.
     ::kill(child, SIGSTOP);
-    EXPECT_EQ(Temporaries().size(), count) << "still writing when the signal came";
-    ::kill(child, signalNumber);
+    const bool writing = Temporaries().size() == count;
+    ::kill(child, writing ? signalNumber : SIGKILL);
     ::kill(child, SIGCONT);
     int status = 0;
     ::waitpid(child, &status, 0);
+    if (!writing) return std::nullopt;
     return status;
+  }
+
+  // Runs the converter until a run is caught writing (a few tries); how
+  // that run ended.
+  int RunAndEnd(const std::vector<std::string>& arguments, std::size_t count, int signalNumber,
+                const std::function<void()>& before = [] {}) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      before();
+      if (std::optional<int> status = EndWhileWriting(Start(arguments), count, signalNumber)) return *status;
+    }
+    ADD_FAILURE() << "every run was through before it could be stopped";
+    return 0;
   }
 };
 
@@ -81,8 +97,7 @@ TEST_F(SignalCleanup, MklogRemovesItsTemporaryLog) {
     const int writer = ::open(pipe.c_str(), O_RDWR);  // open for both: never blocks, never an end
     ASSERT_GE(writer, 0);
     ASSERT_EQ(::write(writer, sentences.data(), sentences.size()), ssize_t(sentences.size()));
-    const pid_t child = Start({"mklog", "receiver.nmea", "KEEP.LOG"});
-    const int status = EndWhileWriting(child, 1, signalNumber);
+    const int status = EndWhileWriting(Start({"mklog", "receiver.nmea", "KEEP.LOG"}), 1, signalNumber).value_or(0);
     ::close(writer);
     ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status << ": " << Err();
     EXPECT_EQ(WTERMSIG(status), signalNumber);
@@ -109,8 +124,7 @@ TEST_F(SignalCleanup, TheNextRunRemovesWhatAKilledRunLeft) {
   const int writer = ::open(pipe.c_str(), O_RDWR);
   ASSERT_GE(writer, 0);
   ASSERT_EQ(::write(writer, sentences.data(), sentences.size()), ssize_t(sentences.size()));
-  const pid_t child = Start({"mklog", "receiver.nmea", "KEEP.LOG"});
-  const int status = EndWhileWriting(child, 1, SIGKILL);
+  const int status = EndWhileWriting(Start({"mklog", "receiver.nmea", "KEEP.LOG"}), 1, SIGKILL).value_or(0);
   ::close(writer);
   ASSERT_TRUE(WIFSIGNALED(status));
   const std::vector<std::string> left = Temporaries();
@@ -128,10 +142,10 @@ TEST_F(SignalCleanup, MkmapRemovesBothTemporaryFiles) {
   ASSERT_TRUE(tools_testing::WriteRaster(Path("big.png"), "PNG", noise));
   for (int signalNumber : kSignals) {
     SCOPED_TRACE(strsignal(signalNumber));
-    WriteFile("BIG.CGA", "EARLIER MAP");
-    WriteFile("BIG.RES", "EARLIER CALIBRATION");
-    const pid_t child = Start({"mkmap", "big.png", "BIG.CGA", "--bounds", "7,46.5,8,47.2"});
-    const int status = EndWhileWriting(child, 2, signalNumber);
+    const int status = RunAndEnd({"mkmap", "big.png", "BIG.CGA", "--bounds", "7,46.5,8,47.2"}, 2, signalNumber, [&] {
+      WriteFile("BIG.CGA", "EARLIER MAP");
+      WriteFile("BIG.RES", "EARLIER CALIBRATION");
+    });
     ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status << ": " << Err();
     EXPECT_EQ(WTERMSIG(status), signalNumber);
     EXPECT_EQ(Temporaries(), std::vector<std::string>{});

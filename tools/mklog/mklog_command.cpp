@@ -1,6 +1,6 @@
 // mklog IN OUT.LOG: a log file TERRIX replays, from the tracks other programs
-// and devices record: GPX or KML (through OGR), a CSV of times and positions,
-// or an NMEA stream of any talker.
+// and devices record: GPX or a CSV of times and positions (through OGR), KML
+// (read as it streams by), or an NMEA stream of any talker.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -20,7 +20,6 @@
 #include "mklog/track_log_writer.h"
 #include "mklog/track_values.h"
 #include "nmea/nmea_checksum.h"
-#include "state/shared_state.h"
 #include "tool_arguments.h"
 #include "tool_commands.h"
 #include "tool_output.h"

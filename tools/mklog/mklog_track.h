@@ -40,6 +40,11 @@ inline constexpr int kTrackMinuteDecimals = 4;
 // (TrackLogWriter does the same for a track that streams by.)
 TrackLog MakeTrackLog(std::vector<TrackPoint> points, const std::vector<TrackWaypoint>& waypoints);
 
+// A moment as seconds since 1970, its thousandths included.
+inline double TrackSeconds(const UtcTime& time) {
+  return double(time.seconds) + time.milliseconds.value_or(0) / 1000.0;
+}
+
 // Great-circle distance (kilometres) and initial bearing (degrees from north,
 // 0 to 360) in double precision. The program's own DISTBEAR works in single
 // precision and takes points closer than about 90 m as one, which the seconds

@@ -5,15 +5,9 @@
 
 #include "log_records.h"
 
-namespace {
-
-double Seconds(const UtcTime& time) { return double(time.seconds) + time.milliseconds.value_or(0) / 1000.0; }
-
-}  // namespace
-
 NotePlacer::NotePlacer(std::vector<TrackWaypoint> waypoints) : waypoints_(std::move(waypoints)) {
   for (std::size_t i = 0; i < waypoints_.size(); ++i) {
-    if (waypoints_[i].time) byTime_.emplace_back(Seconds(*waypoints_[i].time), i);
+    if (waypoints_[i].time) byTime_.emplace_back(TrackSeconds(*waypoints_[i].time), i);
   }
   std::stable_sort(byTime_.begin(), byTime_.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -27,7 +21,7 @@ void NotePlacer::Take(const TrackPoint& point) {
     pointsHaveTimes_ = true;
     // The point is not later than every waypoint from the first one at or
     // after its time on: it is their latest such point so far.
-    const double at = Seconds(*point.time);
+    const double at = TrackSeconds(*point.time);
     const auto first = std::lower_bound(byTime_.begin(), byTime_.end(), at,
                                         [](const auto& entry, double seconds) { return entry.first < seconds; });
     if (first != byTime_.end()) lastPointBefore_[std::size_t(first - byTime_.begin())] = long(index);

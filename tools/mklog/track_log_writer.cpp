@@ -9,15 +9,13 @@ namespace {
 
 constexpr double kKilometresPerNauticalMile = 1.852;
 
-double Seconds(const UtcTime& time) { return double(time.seconds) + time.milliseconds.value_or(0) / 1000.0; }
-
 }  // namespace
 
 TrackLogWriter::TrackLogWriter(RecordSink sink, std::vector<PlacedNote> notes)
     : sink_(std::move(sink)), notes_(std::move(notes)) {}
 
 void TrackLogWriter::Add(const TrackPoint& point) {
-  if (previous_ && previous_->time && point.time && Seconds(*point.time) < Seconds(*previous_->time)) {
+  if (previous_ && previous_->time && point.time && TrackSeconds(*point.time) < TrackSeconds(*previous_->time)) {
     ++counts_.backwards;
   }
   if (!previous_) {
@@ -47,8 +45,8 @@ void TrackLogWriter::Write(TrackPoint point, const TrackPoint* from, const Track
   // Speed and course over the way, when both ends have times that follow
   // each other; standing still has no course.
   if ((!point.knots || !point.course) && from != nullptr && from->time && to->time &&
-      Seconds(*to->time) - Seconds(*from->time) > 0) {
-    const double seconds = Seconds(*to->time) - Seconds(*from->time);
+      TrackSeconds(*to->time) - TrackSeconds(*from->time) > 0) {
+    const double seconds = TrackSeconds(*to->time) - TrackSeconds(*from->time);
     const double kilometres = TrackDistance(from->latitude, from->longitude, to->latitude, to->longitude);
     const double knots = kilometres / kKilometresPerNauticalMile / (seconds / 3600.0);
     const bool speedWanted = !point.knots;

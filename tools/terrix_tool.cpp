@@ -6,11 +6,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
-#include "host/temporary_files.h"
 #include "state/maker.h"
 #include "tool_arguments.h"
 #include "tool_commands.h"
@@ -108,15 +106,7 @@ int DispatchToolCommand(int argc, char** argv, ToolProgram self) {
     if (std::strcmp(argv[0], command.name) != 0) continue;
     // Every command answers --help the same way, before it reads anything else.
     if (tool_arguments::AsksForHelp(argc, argv)) return tool_arguments::PrintUsage(command.usage);
-    // Ctrl-C or a kill leaves no half-written output beside the old one.
-    host::RemoveTemporaryFilesOnSignal();
-    // Memory that runs out ends a command as any failure does: one line and
-    // status 1, never an abort.
-    try {
-      return command.run(argc, argv);
-    } catch (const std::bad_alloc&) {
-      return tool_arguments::Failure(command.name, "out of memory");
-    }
+    return command.run(argc, argv);
   }
   std::string formatsTool = self == ToolProgram::Plain ? OtherToolPath(self) : std::string();
   if (!formatsTool.empty()) {

@@ -125,6 +125,12 @@ TEST_F(MkmapVectorTest, AnOsmFileShowsItsMainFeatures) {
   EXPECT_NE(Errors().find("drawn: areas: multipolygons (selected); lines: lines (selected), multipolygons (selected)"),
             std::string::npos)
       << Errors();
+
+  // Marks alone are drawn over the same map.
+  ASSERT_EQ(Tool(std::string(kOsmMap) + " --marks \"points WHERE place = 'town'\""), 0) << Errors();
+  Bitmap marked = LoadWholeMap("MAP.CGA");
+  EXPECT_EQ(LitShare(marked, At(10.07, 54.035), 2, 1), 0.0);
+  EXPECT_TRUE(DarkNear(marked, At(10.02, 54.025)));
 }
 
 // The user's own layers, each with its WHERE as ogr2ogr takes it, and marks

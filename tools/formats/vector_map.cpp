@@ -70,7 +70,10 @@ class Renderer {
     }
     std::unique_ptr<OGRCoordinateTransformation> transform;
     const OGRSpatialReference* source = layer->GetSpatialRef();
-    bool inDegrees = source == nullptr || source->IsSame(&target_);
+    // Any latitude/longitude is taken as it is: what another datum moves is
+    // metres, far below a map pixel, and going through PROJ would only add
+    // rounding to coordinates that are already the map's.
+    bool inDegrees = source == nullptr || source->IsGeographic();
     if (!inDegrees) {
       transform.reset(OGRCreateCoordinateTransformation(source, &target_));
       if (!transform) {
@@ -221,7 +224,14 @@ bool VectorMap::Render(const std::string& input, const VectorMapRequest& request
     return false;
   }
   bool osm = data->GetDriver() != nullptr && std::string(data->GetDriver()->GetDescription()) == "OSM";
-  MapLayers layers = !request.layers.empty() ? request.layers : osm ? OsmMapLayers() : AllLayersOf(*data);
+  // Marks are an addition: the areas and lines drawn are the default ones
+  // unless the user names some.
+  MapLayers layers = request.layers;
+  if (layers.areas.empty() && layers.lines.empty()) {
+    MapLayers chosen = osm ? OsmMapLayers() : AllLayersOf(*data);
+    layers.areas = chosen.areas;
+    layers.lines = chosen.lines;
+  }
 
   GDALDriver* tiff = GetGDALDriverManager()->GetDriverByName("GTiff");
   path_ = "/vsimem/terrix-vector-map-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".tif";

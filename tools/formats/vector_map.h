@@ -32,8 +32,9 @@ struct VectorMapRequest {
   LatLonBounds bounds;
   int width = 0;   // pixels
   int height = 0;  // pixel rows
-  // None chosen: every layer drawn by its geometry (polygons filled and
-  // outlined, lines drawn), or for OpenStreetMap data OsmMapLayers.
+  // No areas and no lines chosen: every layer drawn by its geometry
+  // (polygons filled and outlined, lines drawn), or for OpenStreetMap data
+  // OsmMapLayers; marks are drawn over either.
   MapLayers layers;
   // Lightness from 0 (black) to 255 (white): the filled areas come out as a
   // light dither on white paper unless the user asks for others.

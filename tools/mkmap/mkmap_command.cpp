@@ -21,14 +21,13 @@
 #include "maps/picture_format.h"
 #include "mkmap/mkmap_input.h"
 #include "mkmap/mkmap_options.h"
+#include "mkmap/mkmap_usage.h"
 #include "tool_arguments.h"
 #include "tool_commands.h"
 
 namespace {
 
-const char kUsage[] =
-    "mkmap IN OUT.CGA [--bounds WEST,SOUTH,EAST,NORTH] [--invert] [--keep-pixels] [--max-width PIXELS] "
-    "[--title TEXT]";
+const char* const kUsage = kMkmapUsage;
 const char kAliasUsage[] = "png2cga IN OUT.CGA ...  (the same as mkmap)";
 
 // Rows read from GDAL at a time: enough for its caches and warps to work in

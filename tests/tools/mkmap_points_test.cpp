@@ -337,6 +337,31 @@ TEST_F(MkmapPointsTest, APointsFileGivesWhatTypedPointsGive) {
     EXPECT_EQ(machine.ReadFile(std::string(name) + ".CGA"), machine.ReadFile("TYPED.CGA")) << name;
     EXPECT_EQ(machine.ReadFile(std::string(name) + ".RES"), machine.ReadFile("TYPED.RES")) << name;
   }
+  // The georeferencer's map coordinates in UTM zone 32 north (its #CRS)
+  // are taken to degrees: the places land as before.
+  OGRSpatialReferenceH utm = OSRNewSpatialReference(nullptr);
+  OGRSpatialReferenceH degrees = OSRNewSpatialReference(nullptr);
+  OSRImportFromEPSG(utm, 32632);
+  OSRImportFromEPSG(degrees, 4326);
+  OSRSetAxisMappingStrategy(utm, OAMS_TRADITIONAL_GIS_ORDER);
+  OSRSetAxisMappingStrategy(degrees, OAMS_TRADITIONAL_GIS_ORDER);
+  OGRCoordinateTransformationH toUtm = OCTNewCoordinateTransformation(degrees, utm);
+  std::ostringstream projected;
+  projected.precision(15);
+  projected << "#CRS: EPSG:32632\nmapX,mapY,sourceX,sourceY,enable,dX,dY,residual\n";
+  for (const Place& place : known) {
+    double x = place.lon, y = place.lat;
+    ASSERT_TRUE(OCTTransform(toUtm, 1, &x, &y, nullptr));
+    Pixel pixel = TurnedAndSkewed(place);
+    projected << x << "," << y << "," << pixel.x << "," << -pixel.y << ",1,0,0,0\n";
+  }
+  OCTDestroyCoordinateTransformation(toUtm);
+  OSRDestroySpatialReference(utm);
+  OSRDestroySpatialReference(degrees);
+  machine.WriteFile("utm.points", projected.str());
+  ASSERT_EQ(ToolWithOutput("mkmap in.png UTM.CGA --points utm.points"), 0) << Errors();
+  EXPECT_LE(WorstPlacement("UTM.CGA", known), 1.0);
+
   // A file's point is named by its line.
   machine.WriteFile("bad.csv", "10,10,10,54\n90,20,11,54\n10,10,10,54\n");
   EXPECT_EQ(Tool("mkmap in.png BAD.CGA --points bad.csv"), 1);

@@ -3,6 +3,7 @@
 // program's own map routines.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -201,6 +202,23 @@ TEST_F(MkmapVectorTest, GeoJsonAreasAndLinesInTheGreysAskedFor) {
   EXPECT_EQ(LitShare(map, At(7, 2.5), 20, 20), 1.0);
   EXPECT_TRUE(DarkNear(map, At(6, 2)));
   EXPECT_TRUE(DarkNear(map, At(6, 4)));
+
+  // The same shapes in web Mercator metres are taken to degrees first.
+  auto x = [](double lon) { return std::to_string(lon * 6378137.0 * 3.14159265358979323846 / 180.0); };
+  auto y = [](double lat) {
+    return std::to_string(6378137.0 * std::log(std::tan(3.14159265358979323846 / 4 + lat * 3.14159265358979323846 / 360.0)));
+  };
+  machine.WriteFile("mercator.geojson",
+                    R"({"type": "FeatureCollection", "crs": {"type": "name", "properties": {"name": "EPSG:3857"}},
+    "features": [{"type": "Feature", "properties": {}, "geometry": {"type": "Polygon", "coordinates": [[[)" + x(1) +
+                        "," + y(1) + "],[" + x(5) + "," + y(1) + "],[" + x(5) + "," + y(4) + "],[" + x(1) + "," + y(4) +
+                        "],[" + x(1) + "," + y(1) + R"(]]]}}]})");
+  ASSERT_EQ(Tool("mkmap mercator.geojson MERC.CGA --bounds 0,0,8,5 --width 800 --keep-pixels --area-grey 0"), 0)
+      << Errors();
+  Bitmap mercator = LoadWholeMap("MERC.CGA");
+  EXPECT_EQ(LitShare(mercator, At(3, 2.5), 100, 60), 0.0);
+  EXPECT_EQ(LitShare(mercator, At(0.5, 2.5), 20, 20), 1.0);
+  EXPECT_EQ(LitShare(mercator, At(6, 2.5), 40, 20), 1.0);
 }
 
 // Natural Earth as the demo script takes it (tests/data/natural-earth):

@@ -121,11 +121,20 @@ TEST_F(MkmapVectorTest, AnOsmFileShowsItsMainFeatures) {
   double water = LitShare(map, At(10.05, 54.0225), 40, 12);
   EXPECT_GT(water, 0.6);
   EXPECT_LT(water, 0.78);
-  EXPECT_EQ(LitShare(map, At(10.03, 54.025), 15, 10), 1.0);
+  EXPECT_EQ(LitShare(map, At(10.03, 54.025), 15, 10), 1.0) << "land is paper";
   EXPECT_EQ(LitShare(map, At(10.09, 54.0075), 10, 4), 1.0) << "a border is drawn, not filled";
   EXPECT_NE(Errors().find("drawn: areas: multipolygons (selected); lines: lines (selected), multipolygons (selected)"),
             std::string::npos)
       << Errors();
+
+  // The places of the place databases within the map are marked too.
+  machine.WriteFile("CITIES.DAT", "\"HAFEN\",10.07,54.035,10\r\n\"KIEL\",10.13,54.32,20\r\n");
+  machine.WriteFile("AIRPORTS.DAT", "\"EDHF\",\"HAFEN FELD\",10.03,54.025,50,\"2E\",\"09/27\",\"\"\r\n");
+  ASSERT_EQ(Tool(std::string(kOsmMap) + " --places CITIES.DAT --places AIRPORTS.DAT"), 0) << Errors();
+  Bitmap places = LoadWholeMap("MAP.CGA");
+  EXPECT_EQ(LitShare(places, At(10.07, 54.035), 2, 1), 0.0);
+  EXPECT_EQ(LitShare(places, At(10.03, 54.025), 2, 1), 0.0);
+  EXPECT_NE(Errors().find("2 places marked"), std::string::npos) << Errors();
 
   // Marks alone are drawn over the same map.
   ASSERT_EQ(Tool(std::string(kOsmMap) + " --marks \"points WHERE place = 'town'\""), 0) << Errors();

@@ -102,6 +102,11 @@ class Renderer {
     return ok && Flush(value, error);
   }
 
+  bool MarkPlaces(const std::vector<std::pair<double, double>>& places, std::string& error) {
+    for (auto [lon, lat] : places) Mark(OGRPoint(lon, lat));
+    return Flush(0, error);
+  }
+
  private:
   // What of a geometry the role draws, into the batch.
   void Take(Geometry geometry, Role role) {
@@ -262,10 +267,14 @@ bool VectorMap::Render(const std::string& input, const VectorMapRequest& request
   for (const LayerChoice& choice : layers.marks) {
     if (!renderer.Burn(*data, choice, Role::kMark, 0, error)) return false;
   }
+  if (!renderer.MarkPlaces(request.places, error)) return false;
   map.reset();
   drawn_.clear();
   for (auto [what, choices] : {std::pair{"areas", &layers.areas}, {"lines", &layers.lines}, {"marks", &layers.marks}}) {
     if (!choices->empty()) drawn_ += (drawn_.empty() ? "" : "; ") + std::string(what) + ": " + NamesOf(*choices);
+  }
+  if (!request.places.empty()) {
+    drawn_ += (drawn_.empty() ? "" : "; ") + std::to_string(request.places.size()) + " places marked";
   }
   return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/georeferenced_picture.h"
@@ -36,6 +37,9 @@ struct VectorMapRequest {
   // (polygons filled and outlined, lines drawn), or for OpenStreetMap data
   // OsmMapLayers; marks are drawn over either.
   MapLayers layers;
+  // Places marked as the points of marks are, in degrees (longitude,
+  // latitude): those of the place databases.
+  std::vector<std::pair<double, double>> places;
   // Lightness from 0 (black) to 255 (white): the filled areas come out as a
   // light dither on white paper unless the user asks for others.
   int areaGrey = 176;

@@ -1,6 +1,7 @@
 #include "mkmap/mkmap_input.h"
 
 #include "formats/control_points.h"
+#include "mkmap/mkmap_place_marks.h"
 #include "mkmap/mkmap_reference_points.h"
 #include "mkmap/mkmap_residual_table.h"
 #include "mkmap/mkmap_screen_shape.h"
@@ -21,7 +22,7 @@ MkmapInput::Outcome MkmapInput::Prepare(const MkmapOptions& options, std::string
   if (!formats::IsVectorData(options.input)) {
     if (options.vector.given()) {
       error = options.input + " is a picture: --pixels-per-degree, --width, --height, --areas, --lines, --marks, "
-              "--area-grey and --paper-grey are for vector data";
+              "--places, --area-grey and --paper-grey are for vector data";
       return Outcome::kBadUsage;
     }
     return Outcome::kReady;
@@ -38,6 +39,9 @@ MkmapInput::Outcome MkmapInput::Prepare(const MkmapOptions& options, std::string
   if (!VectorRequestOf(options.vector, *options.bounds, options.keepPixels ? 0.0 : kScreenPixelHeight, vector,
                        error)) {
     return Outcome::kBadUsage;
+  }
+  for (const std::string& file : options.vector.placeFiles) {
+    if (!ReadPlaceMarks(file, *options.bounds, vector.places, error)) return Outcome::kFailed;
   }
   if (!vectorMap_.Render(options.input, vector, error)) {
     error = options.input + ": " + error;

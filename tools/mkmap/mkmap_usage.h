@@ -20,6 +20,7 @@ inline constexpr char kMkmapUsage[] =
     "         --areas 'LAYER [WHERE SQL]'  vector data: polygons filled with --area-grey (repeatable)\n"
     "         --lines 'LAYER [WHERE SQL]'  vector data: drawn in black, polygons by their outlines (repeatable)\n"
     "         --marks 'LAYER [WHERE SQL]'  vector data: points marked with a black box (repeatable)\n"
+    "         --places FILE            vector data: the places of CITIES.DAT or AIRPORTS.DAT marked (repeatable)\n"
     "         --area-grey 0-255        vector data: the lightness of areas, dithered (176 unless given)\n"
     "         --paper-grey 0-255       vector data: the lightness around them (255 unless given)\n"
     "         (no --areas or --lines: every layer by its geometry; OpenStreetMap: coast, water, main roads, railways, "

@@ -55,6 +55,8 @@ bool TakeVectorOption(tool_arguments::ArgumentReader& arguments, MkmapVectorOpti
     TakeLayer(arguments, options.layers.lines);
   } else if (arguments.Is("--marks")) {
     TakeLayer(arguments, options.layers.marks);
+  } else if (arguments.Is("--places")) {
+    if (const auto text = arguments.Value()) options.placeFiles.push_back(*text);
   } else if (arguments.Is("--area-grey")) {
     TakeWhole(arguments, "a lightness", 0, 255, grey);
     options.areaGrey = grey;

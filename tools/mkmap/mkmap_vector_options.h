@@ -1,5 +1,7 @@
 #pragma once
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "formats/vector_map.h"
 #include "tool_arguments.h"
@@ -11,10 +13,13 @@ struct MkmapVectorOptions {
   int width = 0;               // pixels; 0: not given
   int height = 0;              // pixel rows; 0: follows from the width
   formats::MapLayers layers;
+  // Place databases (CITIES.DAT, AIRPORTS.DAT) whose places are marked.
+  std::vector<std::string> placeFiles;
   std::optional<int> areaGrey;   // 0 black to 255 white
   std::optional<int> paperGrey;
   bool given() const {
-    return pixelsPerDegree > 0 || width > 0 || height > 0 || !layers.empty() || areaGrey || paperGrey;
+    return pixelsPerDegree > 0 || width > 0 || height > 0 || !layers.empty() || !placeFiles.empty() || areaGrey ||
+           paperGrey;
   }
 };
 

@@ -374,3 +374,25 @@ TEST_F(MkmapPointsTest, APointsFileGivesWhatTypedPointsGive) {
 }
 
 }  // namespace
+
+namespace {
+
+// The user's points take the place of the georeferencing a file has (here
+// a wrong one): two points as five.
+TEST_F(MkmapPointsTest, PointsTakeThePlaceOfTheFilesOwnGeoreferencing) {
+  std::vector<Place> known = {{10, 54}, {11, 54}, {10, 54.6}, {11, 54.6}, {10.5, 54.3}};
+  Raster raster{900, 900, {tools_testing::GreyPattern(900, 900, 9)}, {}, 0};
+  raster.geoTransform = std::vector<double>{0, 0.01, 0, 10, 0, -0.01};
+  raster.epsg = 4326;
+  ASSERT_TRUE(tools_testing::WriteRaster(Path("wrong.tif"), "GTiff", raster));
+  ASSERT_TRUE(tools_testing::WriteRaster(Path("plain.png"), "PNG", raster));
+  auto northUp = [](const Place& p) { return Pixel{100 + (p.lon - 10) * 600, 100 + (54.6 - p.lat) * 1000}; };
+  for (const std::string& points : {PointOptions(known, TurnedAndSkewed), PointOptions({known[0], known[3]}, northUp)}) {
+    ASSERT_EQ(Tool("mkmap wrong.tif WRONG.CGA" + points), 0) << Errors();
+    ASSERT_EQ(Tool("mkmap plain.png PLAIN.CGA" + points), 0) << Errors();
+    EXPECT_EQ(machine.ReadFile("WRONG.CGA"), machine.ReadFile("PLAIN.CGA")) << points;
+    EXPECT_EQ(machine.ReadFile("WRONG.RES"), machine.ReadFile("PLAIN.RES")) << points;
+  }
+}
+
+}  // namespace

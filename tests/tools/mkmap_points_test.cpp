@@ -257,6 +257,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"--point 10,10,10,54 --point 50,50,10.5,53.5 --point 90,90,11,53",
                     "point 1 (10,10,10,54), point 2 (50,50,10.5,53.5) and point 3 (90,90,11,53) lie on one line of "
                     "the picture"},
+        RefusalCase{"--point 10,10,10,54 --point 90,20,11,53 --point 50,90,10.5,53.5 --point 150,50,12,52",
+                    "point 1 (10,10,10,54), point 2 (90,20,11,53), point 3 (50,90,10.5,53.5) and point 4 "
+                    "(150,50,12,52) lie on one line on the earth"},
         RefusalCase{"--point 10,10,10,54 --point 10.3,10.2,10.1,54 --point 90,20,11,54",
                     "point 2 (10.3,10.2,10.1,54) lies on the same pixel as point 1 (10,10,10,54)"},
         RefusalCase{"--point 10,10,10,54 --point 250,20,11,54 --point 90,90,11,53",

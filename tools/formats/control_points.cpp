@@ -36,9 +36,10 @@ std::string NamesOf(const std::vector<const ControlPoint*>& points) {
 }
 
 // How far the points lie at most from the straight line that fits them best
-// (the axis of their greatest spread), in their own units.
+// (the axis of their greatest spread): in pixels on the picture, or in
+// degrees on the earth, where the fit works in degrees.
 double WidestDistanceFromOneLine(const std::vector<ControlPoint>& points, bool places) {
-  auto xOf = [&](const ControlPoint& p) { return places ? p.lon * std::cos(p.lat * kDegree) : p.pixel; };
+  auto xOf = [&](const ControlPoint& p) { return places ? p.lon : p.pixel; };
   auto yOf = [&](const ControlPoint& p) { return places ? p.lat : p.line; };
   double meanX = 0, meanY = 0;
   for (const ControlPoint& p : points) {

@@ -230,17 +230,33 @@ TEST_F(MkmapVectorTest, GeoJsonAreasAndLinesInTheGreysAskedFor) {
   EXPECT_EQ(LitShare(mercator, At(6, 2.5), 40, 20), 1.0);
 }
 
-// Natural Earth as the demo script takes it (tests/data/natural-earth):
-// one mkmap call makes the demo map that data/demo holds, byte for byte.
-TEST_F(MkmapVectorTest, NaturalEarthMakesTheDemoMap) {
-  std::filesystem::copy_file(TERRIX_SOURCE_DIR "/tests/data/natural-earth/baltic-10m.shp.zip", Path("ne.shp.zip"));
-  ASSERT_EQ(Tool("mkmap ne.shp.zip BALTIC.CGA --bounds 8,53.5,15,58 --width 2100 --height 1000 --areas land "
-                 "--lines countries --area-grey 255 --paper-grey 176 --title 'WESTERN BALTIC - NATURAL EARTH 1:10M'"),
+struct DemoMapCase {
+  const char* name;
+  const char* options;
+};
+
+class MkmapDemoMaps : public MkmapVectorTest, public ::testing::WithParamInterface<DemoMapCase> {};
+
+// The options of scripts/make-demo-map.sh.
+INSTANTIATE_TEST_SUITE_P(
+    Script, MkmapDemoMaps,
+    ::testing::Values(DemoMapCase{"BALTIC", "--bounds 8,53.5,15,58 --width 2100 --height 1000 "
+                                            "--title 'WESTERN BALTIC - NATURAL EARTH 1:10M'"},
+                      DemoMapCase{"NORTH", "--bounds 8,57.5,15,62 --pixels-per-degree 300 "
+                                           "--title 'SKAGERRAK AND OSLO - NATURAL EARTH 1:10M'"}));
+
+// Natural Earth as the demo script takes it (tests/data/natural-earth): one
+// mkmap call makes each demo map that data/demo holds, byte for byte.
+TEST_P(MkmapDemoMaps, NaturalEarthMakesTheDemoMap) {
+  const std::string name = GetParam().name;
+  std::filesystem::copy_file(TERRIX_SOURCE_DIR "/tests/data/natural-earth/demo-maps-10m.shp.zip", Path("ne.shp.zip"));
+  ASSERT_EQ(Tool("mkmap ne.shp.zip " + name + ".CGA " + GetParam().options +
+                 " --areas land --lines countries --area-grey 255 --paper-grey 176"),
             0)
       << Errors();
-  for (const char* name : {"BALTIC.CGA", "BALTIC.RES"}) {
-    std::filesystem::copy_file(std::string(TERRIX_SOURCE_DIR "/data/demo/") + name, Path(std::string("DEMO-") + name));
-    EXPECT_TRUE(machine.ReadFile(name) == machine.ReadFile(std::string("DEMO-") + name)) << name;
+  for (const std::string file : {name + ".CGA", name + ".RES"}) {
+    std::filesystem::copy_file(TERRIX_SOURCE_DIR "/data/demo/" + file, Path("DEMO-" + file));
+    EXPECT_TRUE(machine.ReadFile(file) == machine.ReadFile("DEMO-" + file)) << file;
   }
 }
 

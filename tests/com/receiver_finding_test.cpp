@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +28,7 @@
 #include "com/com_driver.h"
 #include "com/real_port_fixture.h"
 #include "support/garbling_receiver.h"
+#include "support/loopback_peer.h"
 #include "support/peers.h"
 #include "support/temp_folder.h"
 #include "support/wait_for.h"
@@ -224,6 +226,36 @@ TEST_F(ReceiverFindingTest, AutoLeavesADeviceHeldExclusivelyAlone) {
   EXPECT_NE(notices.find("terrix: COM1 auto: " + receiver.devicePath() + ": busy: another program (gpsd?)"),
             std::string::npos)
       << notices;
+}
+
+// A local program on the gpsd port that floods lines with no valid checksum:
+// the finder hangs up once it has read more than a hunt holds, instead of
+// keeping all it reads for the longest listen, and tries the next place.
+TEST_F(ReceiverFindingTest, AutoHangsUpOnAFloodWithoutAChecksum) {
+  std::atomic<std::size_t> firstFlood{0};
+  std::atomic<double> firstSeconds{0};
+  testing_support::LoopbackPeer peer([&](int fd, const std::atomic<bool>& stopping) {
+    const auto start = Clock::now();
+    const std::size_t sent = testing_support::Flood(fd, "$ABCDEFGH,1,2,3\n", stopping);
+    if (firstFlood == 0) {
+      firstSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+      firstFlood = sent;
+    }
+  });
+  ASSERT_TRUE(peer.ok());
+  GarblingReceiver receiver(B4800, {kRmc});
+  ASSERT_TRUE(receiver.ok());
+  host::ReceiverPlaces places = Devices({receiver.devicePath()});
+  places.gpsdHost = "127.0.0.1";
+  places.gpsdPort = std::to_string(peer.port());
+  ConnectFinder(places);
+  // The longest listen is 16 s; a hang-up after what a hunt holds comes at once.
+  ASSERT_TRUE(WaitFor([&] { return peer.ended() > 0; }, 12s)) << "still listening to the flood";
+  std::printf("hung up after %zu bytes sent in %.2f s\n", firstFlood.load(), firstSeconds.load());
+  // What it took, with what the sockets' buffers hold on the way.
+  EXPECT_LT(firstFlood, std::size_t(16) << 20);
+  EXPECT_TRUE(ReadUntil(kRmc)) << "the device after the flood";
+  EXPECT_EQ(Notices(), "terrix: COM1 is " + receiver.devicePath() + " at 4800 baud\n");
 }
 
 TEST_F(ReceiverFindingTest, AutoTakesAGpsdBeforeADevice) {

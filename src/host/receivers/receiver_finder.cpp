@@ -30,6 +30,10 @@ constexpr std::chrono::milliseconds kGpsdSilence{6000};
 // A hunt of every rate (the programmed one and the usual ones), with a
 // trial to spare, bounds the time one device can take.
 constexpr std::chrono::milliseconds kLongestListen = RateHunt::kTrial * (std::size(RateHunt::kUsualRates) + 2);
+// A gpsd sends its greeting and then the sentences it relays: one that sends
+// as much as a hunt holds without a checksummed sentence is no gpsd serving
+// a receiver (a program that floods the port, say).
+constexpr std::size_t kMostBytesBeforeASentence = RateHunt::kHeldLimit;
 
 // The paths of a glob pattern, sorted; none when nothing matches.
 std::vector<std::string> Matches(const std::string& pattern) {
@@ -127,7 +131,7 @@ int ReceiverFinder::TryGpsd(int stopFd) {
   gpsd->Opened(fd);
   ChecksummedSentenceWatch watch;
   if (!Listen(fd, *gpsd, stopFd, [&watch](const std::string& passed) { return watch.Take(passed); },
-              [] { return false; }, kGpsdSilence)) {
+              [](std::size_t read) { return read > kMostBytesBeforeASentence; }, kGpsdSilence)) {
     gpsd->Close(fd);
     return -1;
   }
@@ -158,7 +162,7 @@ int ReceiverFinder::TryDevice(const std::string& path, int stopFd) {
   device->Configure(fd, settings, true, true);
   SerialDeviceConnector& hunted = *device;
   if (!Listen(fd, hunted, stopFd, [&hunted](const std::string&) { return !hunted.Hunting(); },
-              [&hunted] { return hunted.HuntTriedAll(); }, kSilence)) {
+              [&hunted](std::size_t) { return hunted.HuntTriedAll(); }, kSilence)) {
     device->Close(fd);
     return -1;
   }
@@ -169,8 +173,9 @@ int ReceiverFinder::TryDevice(const std::string& path, int stopFd) {
 
 bool ReceiverFinder::Listen(int fd, StreamConnector& connector, int stopFd,
                             const std::function<bool(const std::string&)>& found,
-                            const std::function<bool()>& hopeless, std::chrono::milliseconds silence) {
+                            const std::function<bool(std::size_t)>& hopeless, std::chrono::milliseconds silence) {
   early_.clear();
+  std::size_t read = 0;
   const Clock::time_point start = Clock::now();
   Clock::time_point lastByte = start;
   std::string passed;
@@ -187,10 +192,12 @@ bool ReceiverFinder::Listen(int fd, StreamConnector& connector, int stopFd,
     if (count <= 0) return false;
     lastByte = Clock::now();
     passed.clear();
+    read += std::size_t(count);
     connector.Filter(buffer, std::size_t(count), passed);
     early_ += passed;
+    if (early_.size() > RateHunt::kHeldLimit) early_.erase(0, early_.size() - RateHunt::kHeldLimit);
     if (found(passed)) return true;
-    if (hopeless()) return false;
+    if (hopeless(read)) return false;
   }
   return false;
 }

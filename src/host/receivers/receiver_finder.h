@@ -56,10 +56,11 @@ class ReceiverFinder : public StreamConnector {
   int TryGpsd(int stopFd);
   int TryDevice(const std::string& path, int stopFd);
   // Reads fd through `connector` until `found` says so (true), or `hopeless`
-  // does, the source stays silent too long or the back end stops (false).
-  // What the connector passes is kept for the program.
+  // does (given the bytes read so far), the source stays silent too long or
+  // the back end stops (false). What the connector passes is kept for the
+  // program, at most as much as a rate hunt holds.
   bool Listen(int fd, StreamConnector& connector, int stopFd, const std::function<bool(const std::string&)>& found,
-              const std::function<bool()>& hopeless, std::chrono::milliseconds silence);
+              const std::function<bool(std::size_t)>& hopeless, std::chrono::milliseconds silence);
   void Take(std::unique_ptr<StreamConnector> connector);
   void TellOnce(const std::string& path, const std::string& text);
 

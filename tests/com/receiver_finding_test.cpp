@@ -4,6 +4,8 @@
 // bounded generously; nothing here measures speed.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -256,6 +258,33 @@ TEST_F(ReceiverFindingTest, AutoHangsUpOnAFloodWithoutAChecksum) {
   EXPECT_LT(firstFlood, std::size_t(16) << 20);
   EXPECT_TRUE(ReadUntil(kRmc)) << "the device after the flood";
   EXPECT_EQ(Notices(), "terrix: COM1 is " + receiver.devicePath() + " at 4800 baud\n");
+}
+
+// Two ports set to auto: the receiver one took is held exclusively, and the
+// other leaves it alone without calling it another program's.
+TEST_F(ReceiverFindingTest, APortTakesNoReceiverThatAnotherPortTook) {
+  GarblingReceiver receiver(B4800, {kRmc});
+  ASSERT_TRUE(receiver.ok());
+  ConnectFinder(Devices({receiver.devicePath()}));
+  EXPECT_TRUE(ReadUntil(kRmc));
+  {
+    int probe = ::open(receiver.devicePath().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(probe, 0);
+    int exclusive = 0;
+    EXPECT_EQ(::ioctl(probe, TIOCGEXCL, &exclusive), 0);
+    EXPECT_NE(exclusive, 0) << "the taken device is held exclusively";
+    ::close(probe);
+  }
+  auto second = std::make_unique<host::StreamBackEnd>(
+      "COM2", std::make_unique<host::ReceiverFinder>("COM2", Devices({receiver.devicePath()})),
+      [this] { frontend.Wake(); });
+  host::StreamBackEnd& com2 = *second;
+  ports->Connect(2, std::move(second));
+  // Three looks of COM2's, each long enough to find the receiver.
+  EXPECT_FALSE(WaitFor([&] { return com2.Connected(); }, 7s)) << "COM2 took COM1's receiver";
+  EXPECT_TRUE(ReadUntil(kRmc, 5s)) << "COM1 keeps it";
+  EXPECT_EQ(Notices(), "terrix: COM1 is " + receiver.devicePath() + " at 4800 baud\n"
+                       "terrix: COM2 auto: no receiver found (" + receiver.devicePath() + "); looking again every 3 s\n");
 }
 
 TEST_F(ReceiverFindingTest, AutoTakesAGpsdBeforeADevice) {

@@ -147,8 +147,10 @@ int ReceiverFinder::TryDevice(const std::string& path, int stopFd) {
   std::string error;
   int fd = device->Open(error, stopFd);
   if (fd < 0) {
-    // A missing device is the usual case; these two the user can mend.
-    if (device->openFailure() == EACCES || device->openFailure() == EBUSY) TellOnce(path, error + "; left alone");
+    // A missing device is the usual case, and one another port took is
+    // that port's; these two the user can mend.
+    const bool mendable = device->openFailure() == EACCES || device->openFailure() == EBUSY;
+    if (mendable && device->takenBy().empty()) TellOnce(path, error + "; left alone");
     return -1;
   }
   if (!::isatty(fd)) {

@@ -106,6 +106,14 @@ std::string DeviceOpenFailureText(int failure, const std::string& path, const st
 }
 
 int SerialDeviceConnector::Open(std::string& error, int) {
+  if (spent_ && DeviceIdentity::OfPath(path_) == spent_) {
+    error = "read to its end; read again once it changes";
+    std::lock_guard<std::mutex> lock(mutex_);
+    openFailure_ = ENODATA;
+    takenBy_.clear();
+    return -1;
+  }
+  spent_.reset();
   std::unique_lock<std::mutex> held(Held().mutex);
   int fd = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   int failure = fd < 0 ? errno : 0;
@@ -218,6 +226,9 @@ void SerialDeviceConnector::Close(int fd) {
       holding_ = false;
     }
   }
+  // A file is closed when it has been read to its end (or the port goes).
+  struct stat status {};
+  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) spent_ = DeviceIdentity::Of(status);
   StreamConnector::Close(fd);
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 
+#include "host/receivers/device_identity.h"
 #include "host/receivers/rate_hunt.h"
 #include "host/receivers/stream_back_end.h"
 
@@ -19,6 +21,10 @@ namespace host {
 // device is opened again, with one line on standard error: "terrix: COM1 is
 // /dev/ttyUSB0 at 9600 baud". Something that is not a terminal (a pipe, a
 // file) has no speed and passes its bytes as they come.
+//
+// A regular file named as the device is read to its end, and opened again
+// only once it has been written again, rather than replayed every few
+// seconds.
 //
 // A device another program holds open exclusively (gpsd does) is left alone,
 // and a terminal once opened is held exclusively in turn, so that neither
@@ -68,6 +74,7 @@ class SerialDeviceConnector : public StreamConnector {
   bool rts_ = false;
   int openFailure_ = 0;
   std::string takenBy_;
+  std::optional<DeviceIdentity> spent_;  // a regular file read to its end, as it was then
   bool holding_ = false;  // fd_ is a terminal held exclusively by this connector
   dev_t heldDevice_ = 0;
 };

@@ -31,6 +31,7 @@
 #include "com/real_port_fixture.h"
 #include "support/garbling_receiver.h"
 #include "support/loopback_peer.h"
+#include "support/open_counter.h"
 #include "support/peers.h"
 #include "support/temp_folder.h"
 #include "support/wait_for.h"
@@ -285,6 +286,31 @@ TEST_F(ReceiverFindingTest, APortTakesNoReceiverThatAnotherPortTook) {
   EXPECT_TRUE(ReadUntil(kRmc, 5s)) << "COM1 keeps it";
   EXPECT_EQ(Notices(), "terrix: COM1 is " + receiver.devicePath() + " at 4800 baud\n"
                        "terrix: COM2 auto: no receiver found (" + receiver.devicePath() + "); looking again every 3 s\n");
+}
+
+// A device that sends, but no checksummed sentence at any usual rate (here
+// 1200 baud), is no receiver: once its hunt is over it is not opened again,
+// and so not reset again where opening resets it, until it changes. Here the
+// link the patterns match is turned to another device, as when another
+// receiver is plugged in.
+TEST_F(ReceiverFindingTest, AutoOpensADeviceThatIsNoReceiverOnceUntilItChanges) {
+  testing_support::TempFolder byId{"terrix-by-id"};
+  const std::string link = byId.Path("usb-board-if00");
+  GarblingReceiver board(B1200, {kRmc});
+  ASSERT_TRUE(board.ok());
+  std::filesystem::create_symlink(board.devicePath(), link);
+  testing_support::OpenCounter opens(board.devicePath());
+  ASSERT_TRUE(opens.ok());
+  ConnectFinder(Devices({byId.Path("*")}));
+  // The longest listen (16 s), then three more looks.
+  std::this_thread::sleep_for(16s + 3 * std::chrono::seconds(host::StreamBackEnd::kRetrySeconds));
+  EXPECT_EQ(opens.Count(), 1);
+  GarblingReceiver receiver(B4800, {kGga});
+  ASSERT_TRUE(receiver.ok());
+  std::filesystem::remove(link);
+  std::filesystem::create_symlink(receiver.devicePath(), link);
+  EXPECT_TRUE(ReadUntil(kGga));
+  EXPECT_EQ(opens.Count(), 1);
 }
 
 TEST_F(ReceiverFindingTest, AutoTakesAGpsdBeforeADevice) {

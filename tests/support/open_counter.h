@@ -13,7 +13,9 @@ class OpenCounter {
  public:
   explicit OpenCounter(const std::string& path) {
     fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (fd_ >= 0 && ::inotify_add_watch(fd_, path.c_str(), IN_OPEN) < 0) {
+    // Closings are watched too: inotify merges an event with an unread one
+    // just like it, and an opening then follows a closing.
+    if (fd_ >= 0 && ::inotify_add_watch(fd_, path.c_str(), IN_OPEN | IN_CLOSE) < 0) {
       ::close(fd_);
       fd_ = -1;
     }

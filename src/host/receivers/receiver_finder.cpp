@@ -113,7 +113,12 @@ int ReceiverFinder::Search(int stopFd) {
   std::set<std::string> tried;
   for (const std::string& pattern : places_.devicePatterns) {
     for (const std::string& path : Matches(pattern)) {
-      if (!tried.insert(DeviceOf(path)).second) continue;
+      const std::string device = DeviceOf(path);
+      if (!tried.insert(device).second) continue;
+      if (auto known = noReceivers_.find(device); known != noReceivers_.end()) {
+        if (DeviceIdentity::OfPath(device) == known->second) continue;
+        noReceivers_.erase(known);
+      }
       int fd = TryDevice(path, stopFd);
       if (fd >= 0) return fd;
       pollfd stop{stopFd, POLLIN, 0};
@@ -154,6 +159,7 @@ int ReceiverFinder::TryDevice(const std::string& path, int stopFd) {
     return -1;
   }
   if (!::isatty(fd)) {
+    NoReceiver(path, fd);
     device->Close(fd);
     return -1;
   }
@@ -165,6 +171,9 @@ int ReceiverFinder::TryDevice(const std::string& path, int stopFd) {
   SerialDeviceConnector& hunted = *device;
   if (!Listen(fd, hunted, stopFd, [&hunted](const std::string&) { return !hunted.Hunting(); },
               [&hunted](std::size_t) { return hunted.HuntTriedAll(); }, kSilence)) {
+    // Silence says nothing: a receiver not yet powered, or one that waits
+    // to be spoken to, is looked at again.
+    if (hunted.HuntTriedAll()) NoReceiver(path, fd);
     device->Close(fd);
     return -1;
   }
@@ -207,6 +216,10 @@ bool ReceiverFinder::Listen(int fd, StreamConnector& connector, int stopFd,
 void ReceiverFinder::Take(std::unique_ptr<StreamConnector> connector) {
   taken_ = std::move(connector);
   lastTaken_ = "auto (" + taken_->Describe() + ")";
+}
+
+void ReceiverFinder::NoReceiver(const std::string& path, int fd) {
+  if (auto identity = DeviceIdentity::OfDescriptor(fd)) noReceivers_[DeviceOf(path)] = *identity;
 }
 
 void ReceiverFinder::TellOnce(const std::string& path, const std::string& text) {

@@ -30,6 +30,7 @@
 #include "com/com_driver.h"
 #include "com/real_port_fixture.h"
 #include "support/garbling_receiver.h"
+#include "support/gpsd_on_pty.h"
 #include "support/loopback_peer.h"
 #include "support/open_counter.h"
 #include "support/peers.h"
@@ -314,7 +315,7 @@ TEST_F(ReceiverFindingTest, AutoOpensADeviceThatIsNoReceiverOnceUntilItChanges) 
 }
 
 TEST_F(ReceiverFindingTest, AutoTakesAGpsdBeforeADevice) {
-  REQUIRE_PEER("gpsfake");
+  REQUIRE_GPSD();
   const std::string log = std::string(TERRIX_TEST_DATA_DIR) + "/nmea/garmin-geko201.log";
   std::set<std::string> recorded;
   {
@@ -325,7 +326,7 @@ TEST_F(ReceiverFindingTest, AutoTakesAGpsdBeforeADevice) {
     }
   }
   const int port = testing_support::FreeLoopbackPort();
-  testing_support::Gpsfake server(port, log, "0.1");
+  testing_support::GpsdOnPty server(port, log, 0.1);
   // A receiver on a device too, sending what the log does not hold.
   GarblingReceiver receiver(B4800, {kRmc});
   ASSERT_TRUE(receiver.ok());

@@ -22,6 +22,7 @@
 #include "program/live_display_run.h"
 #include "program/receiver_feeds.h"
 #include "support/loopback_listener.h"
+#include "support/gpsd_on_pty.h"
 #include "support/peers.h"
 
 namespace {
@@ -155,13 +156,14 @@ TEST_F(FastReceiverRun, TenHertzOverTcpAfterA64KilobyteBacklog) {
 }
 
 TEST_F(FastReceiverRun, MultiConstellationThroughGpsd) {
-  REQUIRE_PEER("gpsfake");
-  // gpsfake sends one sentence every cycle: 20 a second is the receiver's pace.
+  REQUIRE_GPSD();
+  // One sentence every cycle: 20 a second is the receiver's pace.
   std::string log;
   for (int epoch = 0; epoch < 40; ++epoch) log += EpochSentences(Receiver::kMultiConstellation, epoch);
   folder_.WriteFile("multi.nmea", log);
   const int port = testing_support::FreeLoopbackPort();
-  testing_support::Gpsfake server(port, folder_.Path("multi.nmea"), "0.05");
+  testing_support::GpsdOnPty server(port, folder_.Path("multi.nmea"), 0.05);
+  ASSERT_TRUE(server.listening()) << "gpsd never listened";
   RunDisplay("gpsd:127.0.0.1:" + std::to_string(port));
   server.Stop();
   ExpectNoBrokenSentence();

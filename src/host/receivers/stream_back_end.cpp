@@ -54,7 +54,7 @@ bool StreamBackEnd::WaitBeforeRetry() {
   return !stopping_;
 }
 
-void StreamBackEnd::Drop(const std::string& reason) {
+void StreamBackEnd::Drop(const std::string& reason, bool tell) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     connector_->Close(fd_);
@@ -66,7 +66,7 @@ void StreamBackEnd::Drop(const std::string& reason) {
   }
   connected_ = false;
   connector_->Closed();
-  Notice(connector_->Describe() + ": " + reason + "; trying again every " + std::to_string(kRetrySeconds) + " s");
+  if (tell) Notice(connector_->Describe() + ": " + reason + "; trying again every " + std::to_string(kRetrySeconds) + " s");
   if (wake_) wake_();
 }
 
@@ -113,8 +113,6 @@ void StreamBackEnd::Run() {
         modemInputs_ = connector_->ModemInputsOf(fd_);
       }
       connected_ = true;
-      if (down) Notice(connector_->Describe() + " is back");
-      down = false;
       connector_->Opened(fd);
       if (wake_) wake_();
     }
@@ -123,7 +121,7 @@ void StreamBackEnd::Run() {
     int ready = ::poll(watched, 2, kModemPollMilliseconds);
     if (stopping_) break;
     if (ready < 0 && errno != EINTR) {
-      Drop(std::string("poll failed (") + std::strerror(errno) + ")");
+      Drop(std::string("poll failed (") + std::strerror(errno) + ")", !down);
       down = true;
       if (!WaitBeforeRetry()) break;
       continue;
@@ -133,6 +131,10 @@ void StreamBackEnd::Run() {
     if (ready > 0 && (watched[0].revents & (POLLIN | POLLHUP | POLLERR))) {
       ssize_t count = ::read(fd_, buffer.data(), buffer.size());
       if (count > 0) {
+        // A far end that opens and goes at once, every time, stays down: it
+        // is back once it delivers.
+        if (down) Notice(connector_->Describe() + " is back");
+        down = false;
         readCount = std::size_t(count);
         passed.clear();
         connector_->Filter(buffer.data(), std::size_t(count), passed);
@@ -142,7 +144,7 @@ void StreamBackEnd::Run() {
           changed = scheduler_.Add(passed.data(), passed.size(), HostSeconds());
         }
       } else if (count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-        Drop(count == 0 ? "closed" : std::string("lost (") + std::strerror(errno) + ")");
+        Drop(count == 0 ? "closed" : std::string("lost (") + std::strerror(errno) + ")", !down);
         down = true;
         if (!WaitBeforeRetry()) break;
         continue;

@@ -45,7 +45,8 @@ class StreamConnector {
 // the sentence scheduler and wakes the program's thread when a line is there;
 // the UART takes the bytes there. A far end that fails or goes away is opened
 // again every few seconds, with a one-line notice on standard error, and is
-// silent meanwhile.
+// silent meanwhile: one that opens and fails again on every try is told of
+// once, and "is back" only once it delivers bytes again.
 //
 // The far end is always read, however fast it sends (a receiver is never held
 // back, and a real device's kernel buffer never overflows): the scheduler
@@ -94,7 +95,8 @@ class StreamBackEnd : public pc::SerialBackEnd {
   void Notice(const std::string& text) const;
   // Sleeps for the retry time; false when asked to stop.
   bool WaitBeforeRetry();
-  void Drop(const std::string& reason);
+  // Closes the far end; `tell`: with a notice of the reason.
+  void Drop(const std::string& reason, bool tell);
   // Seconds since the back end was made, the scheduler's time.
   double HostSeconds() const;
   // The emulated time of a moment of the scheduler's time, given the

@@ -76,9 +76,15 @@ double StreamBackEnd::HostSeconds() const {
 pc::Cycles StreamBackEnd::EmulatedTimeOf(double hostSeconds, pc::Cycles now) const {
   // The program's clock and ours run at the same pace; only their origins
   // differ, and the emulated time now is known.
-  const double ago = std::max(0.0, HostSeconds() - hostSeconds);
-  const auto cycles = pc::Cycles(ago * pc::kTimerInputHz);
-  const pc::Cycles at = cycles >= now ? 0 : now - cycles;
+  // A moment still to come is one the scheduler holds a sentence back for.
+  const double ahead = hostSeconds - HostSeconds();
+  pc::Cycles at = now;
+  if (ahead >= 0) {
+    at = now + pc::Cycles(ahead * pc::kTimerInputHz);
+  } else {
+    const auto cycles = pc::Cycles(-ahead * pc::kTimerInputHz);
+    at = cycles >= now ? 0 : now - cycles;
+  }
   // An idle line counts as looked at once a clock tick: what came during a
   // tick goes down the line from the tick's start. A receiver that hands
   // over its second at once then has its RMC read early enough that the

@@ -54,6 +54,7 @@ bool StreamBackEnd::WaitBeforeRetry() {
 }
 
 void StreamBackEnd::Drop(const std::string& reason) {
+  lineEnds_ = SentenceLineEnds();
   {
     std::lock_guard<std::mutex> lock(mutex_);
     connector_->Close(fd_);
@@ -90,6 +91,31 @@ pc::Cycles StreamBackEnd::EmulatedTimeOf(double hostSeconds, pc::Cycles now) con
   // over its second at once then has its RMC read early enough that the
   // display's blink of 16 ticks ends before the next second's RMC begins.
   return pc::TicksToCycles(pc::CyclesToTicks(at));
+}
+
+std::size_t StreamBackEnd::ReadAvailable(std::vector<char>& buffer, std::string& failure) {
+  std::size_t filled = 0;
+  while (filled < buffer.size()) {
+    const ssize_t count = ::read(fd_, buffer.data() + filled, buffer.size() - filled);
+    if (count > 0) {
+      filled += std::size_t(count);
+      continue;
+    }
+    if (count == 0) {
+      failure = "closed";
+    } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+      failure = std::string("lost (") + std::strerror(errno) + ")";
+    } else if (filled >= kFloodBytes) {
+      // A tty hands over about 4 KB a read, however much its writer has
+      // queued: a source that floods is given a moment to fill it again, so
+      // that a backlog is taken in reads of kReadSize through a
+      // pseudo-terminal as through TCP.
+      pollfd watched{fd_, POLLIN, 0};
+      if (::poll(&watched, 1, kRefillMilliseconds) > 0) continue;
+    }
+    break;
+  }
+  return filled;
 }
 
 void StreamBackEnd::Run() {
@@ -136,18 +162,20 @@ void StreamBackEnd::Run() {
     bool changed = false;
     std::size_t readCount = 0;
     if (ready > 0 && (watched[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-      ssize_t count = ::read(fd_, buffer.data(), buffer.size());
-      if (count > 0) {
-        readCount = std::size_t(count);
+      std::string failure;
+      readCount = ReadAvailable(buffer, failure);
+      if (readCount > 0) {
         passed.clear();
-        connector_->Filter(buffer.data(), std::size_t(count), passed);
+        connector_->Filter(buffer.data(), readCount, passed);
         talker_.Adapt(passed);
+        lineEnds_.Mend(passed);
         if (!passed.empty()) {
           std::lock_guard<std::mutex> lock(mutex_);
           changed = scheduler_.Add(passed.data(), passed.size(), HostSeconds());
         }
-      } else if (count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-        Drop(count == 0 ? "closed" : std::string("lost (") + std::strerror(errno) + ")");
+      }
+      if (!failure.empty()) {
+        Drop(failure);
         down = true;
         if (!WaitBeforeRetry()) break;
         continue;

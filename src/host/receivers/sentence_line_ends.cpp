@@ -12,20 +12,34 @@ constexpr char kSentenceStart = '$';
 
 void SentenceLineEnds::Mend(std::string& bytes) {
   std::string out;
+  out.reserve(bytes.size() + held_.size() + 16);
   for (char byte : bytes) {
-    if (byte == kLineFeed) {
-      if (!afterCarriageReturn_) out += kCarriageReturn;
-      lineHasBytes_ = false;
-    } else if (byte == kCarriageReturn) {
-      lineHasBytes_ = false;
-    } else {
-      if (byte == kSentenceStart && lineHasBytes_) {
+    if (byte == kLineFeed || byte == kCarriageReturn) {
+      // A line without a sentence goes on as it came, now that it has ended.
+      out += held_;
+      held_.clear();
+      if (byte == kLineFeed && !afterCarriageReturn_) out += kCarriageReturn;
+      out += byte;
+      line_ = Line::kStart;
+    } else if (byte == kSentenceStart) {
+      if (line_ == Line::kSentence || line_ == Line::kPassed) {
         out += kCarriageReturn;
         out += kLineFeed;
       }
-      lineHasBytes_ = true;
+      held_.clear();  // binary or padding before the sentence
+      out += byte;
+      line_ = Line::kSentence;
+    } else if (line_ == Line::kStart || line_ == Line::kHeld) {
+      line_ = Line::kHeld;
+      held_ += byte;
+      if (held_.size() > kLongestHeld) {
+        out += held_;
+        held_.clear();
+        line_ = Line::kPassed;
+      }
+    } else {
+      out += byte;
     }
-    out += byte;
     afterCarriageReturn_ = byte == kCarriageReturn;
   }
   bytes.swap(out);

@@ -26,10 +26,12 @@ TEST(SentenceLineEnds, EverySentenceArrivesOnALineOfItsOwnEndedByCrLf) {
       {"a CR alone stays", kRmc + "\r" + kGga + "\r", kRmc + "\r" + kGga + "\r"},
       {"LF alone gets its CR", kRmc + "\n" + kGga + "\n", kRmc + "\r\n" + kGga + "\r\n"},
       {"an empty LF line too", "\n\n", "\r\n\r\n"},
-      {"binary before $ ends its line", kRmc + "\r\n" + kUbx + kGga + "\r\n",
+      {"binary before $ is dropped", kRmc + "\r\n" + kUbx + kGga + "\r\n",
        // (the frame's own "$", LF and CR count as bytes of those values)
-       kRmc + "\r\n" + kUbx.substr(0, 6) + "\r\n$\r\n\r" + std::string(1, '\0') + "\r\n" + kGga + "\r\n"},
-      {"NUL padding before $", kNuls + kRmc + "\r\n", kNuls + "\r\n" + kRmc + "\r\n"},
+       kRmc + "\r\n$\r\n\r" + kGga + "\r\n"},
+      {"NUL padding before $", kNuls + kRmc + "\r\n", kRmc + "\r\n"},
+      {"a line without $ stays", "hello\r\n" + kRmc + "\r\n", "hello\r\n" + kRmc + "\r\n"},
+      {"a long one too", std::string(600, 'x') + kRmc + "\n", std::string(600, 'x') + "\r\n" + kRmc + "\r\n"},
       {"a sentence cut by the next", "$GPRMC,1235" + kGga + "\n", "$GPRMC,1235\r\n" + kGga + "\r\n"},
   };
   for (const Case& c : cases) {

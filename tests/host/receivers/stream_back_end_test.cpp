@@ -122,7 +122,7 @@ TEST_F(FloodedBackEndTest, LinesEndedByLfAloneOrRunIntoByBinaryArriveAsWholeCrLf
   const std::string ubx("\xB5\x62\x01\x07\x00", 5);
   const std::string sent = rmc + "\n" + ubx + gga + "\n" + std::string(3, '\0') + rmc + "\n";
   ASSERT_EQ(::write(writeEnd_, sent.data(), sent.size()), ssize_t(sent.size()));
-  const std::string expected = rmc + "\r\n" + ubx + "\r\n" + gga + "\r\n" + std::string(3, '\0') + "\r\n" + rmc + "\r\n";
+  const std::string expected = rmc + "\r\n" + gga + "\r\n" + rmc + "\r\n";
   std::string received;
   ASSERT_TRUE(WaitFor([&] {
     while (ByteWaiting()) received.push_back(char(backEnd_->TakeByte()));

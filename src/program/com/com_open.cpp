@@ -179,7 +179,7 @@ void ComOpen(const std::string& settings) {
   if (error) return fail(error);
 
   slot.savedVector = machine.GetVector(slot.vector);
-  machine.SetVector(slot.vector, driver.interruptEntries[std::size_t(slotNumber - 1)]);
+  machine.SetVector(slot.vector, ComInterruptEntry(slotNumber));
 
   pc::DisableInterrupts();
   pc::Out(slot.mcrPort, kModemControlOnOpen);

@@ -33,6 +33,7 @@ void SentenceScheduler::Classify(Unit& unit) {
   const std::string& bytes = unit.bytes;
   unit.position = Position::kNone;
   unit.second.clear();
+  unit.came = unit.pieces.empty() ? 0 : unit.pieces.back().at;
   if (bytes.size() < 7 || bytes[0] != '$' || bytes[6] != ',') return;
   if (bytes.compare(3, 3, "RMC") == 0) {
     unit.position = Position::kRmc;
@@ -137,7 +138,7 @@ void SentenceScheduler::Judge(Unit unit) {
     Drop(unit);
     return;
   }
-  const bool ofLineSecond = !unit.second.empty() && !lineSecond_.empty() && unit.second == lineSecond_;
+  const bool ofLineSecond = OfLineSecond(unit);
   if (ofLineSecond && (unit.position == Position::kRmc ? lineRmcSent_ : lineGgaSent_)) {
     Drop(unit);  // its kind of that second has gone already
     return;
@@ -160,8 +161,7 @@ void SentenceScheduler::Judge(Unit unit) {
       }
       return;
     }
-    const bool waitingOfLineSecond = !waiting.second.empty() && waiting.second == lineSecond_;
-    if (!waitingOfLineSecond) older.push_back(index);
+    if (!OfLineSecond(waiting)) older.push_back(index);
   }
   if (ofLineSecond) {
     // The rest of the second on the line, come after a newer one: too late.
@@ -209,9 +209,13 @@ void SentenceScheduler::EndOfStream() {
   }
 }
 
+bool SentenceScheduler::OfLineSecond(const Unit& unit) const {
+  return lineSecondBegun_ && !unit.second.empty() && unit.second == lineSecond_ &&
+         unit.came < lineSecondFrom_ + kSecondSpacing;
+}
+
 bool SentenceScheduler::BeginsNewSecond(const Unit& unit) const {
-  return unit.position != Position::kNone &&
-         (unit.second.empty() || lineSecond_.empty() || unit.second != lineSecond_);
+  return unit.position != Position::kNone && !OfLineSecond(unit);
 }
 
 SentenceScheduler::Seconds SentenceScheduler::AvailableAt(const Unit& unit, std::size_t index) const {

@@ -112,6 +112,7 @@ class SentenceScheduler {
     // ("123519"; empty when it has none).
     Position position = Position::kNone;
     std::string second;
+    Seconds came = 0;  // when its last byte came
     Seconds ArrivalOf(std::size_t index) const;
   };
 
@@ -127,6 +128,10 @@ class SentenceScheduler {
   void JudgeWaiting();
   bool Started(const Unit& unit) const { return unit.taken > 0; }
   bool Waiting(const Unit& unit) const { return unit.complete && !Started(unit); }
+  // Whether a position belongs to the second on the line: of the same time,
+  // and come within kSecondSpacing of its start (a receiver whose clock
+  // stands still still gets a position through every second).
+  bool OfLineSecond(const Unit& unit) const;
   // Whether a waiting unit begins a second after the one on the line.
   bool BeginsNewSecond(const Unit& unit) const;
   // From when byte `index` of `unit` can go down the line.

@@ -274,6 +274,18 @@ TEST(SentenceScheduler, AFloodOfManyTalkersKeepsNoMoreWaitingThanOneOfThem) {
   EXPECT_EQ(SecondOf(out), 8) << out;
 }
 
+TEST(SentenceScheduler, AClockThatStandsStillStillGetsAPositionThroughEverySecond) {
+  // One RMC of the same time over and over, 20 a second, for 10 s.
+  std::vector<Arrival> arrivals;
+  for (int i = 0; i < 200; ++i) arrivals.push_back({0.05 * i, Line("GPRMC", 7) + Line("GPGSV", 7)});
+  std::vector<double> rmcAt;  // once the line is overloaded
+  for (const Sent& s : RunLine(arrivals, 10)) {
+    if (s.at >= 1 && KindOf(s.line) == "GPRMC") rmcAt.push_back(s.at);
+  }
+  EXPECT_GE(rmcAt.size(), 8u);
+  for (std::size_t i = 1; i < rmcAt.size(); ++i) EXPECT_NEAR(rmcAt[i] - rmcAt[i - 1], 1.0, 0.06) << i;
+}
+
 TEST(SentenceScheduler, AfterABacklogTheLineCarriesEverythingAgain) {
   // 64 KB of an hour-old backlog at once, then a GPS-only receiver at 1 Hz.
   std::vector<Arrival> arrivals;

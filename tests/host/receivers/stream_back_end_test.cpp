@@ -32,7 +32,7 @@ using testing_support::WaitFor;
 // reordered byte.
 std::uint8_t StreamByte(std::size_t position) { return std::uint8_t(position % 251); }
 
-// Hands the read end of a pipe to the back end once.
+// Hands the read end of a pipe (or any descriptor) to the back end once.
 class PipeConnector : public StreamConnector {
  public:
   explicit PipeConnector(int readEnd) : readEnd_(readEnd) {}
@@ -131,20 +131,6 @@ TEST_F(FloodedBackEndTest, LinesEndedByLfAloneOrRunIntoByBinaryArriveAsWholeCrLf
   EXPECT_EQ(received, expected);
 }
 
-// Hands a descriptor to the back end once.
-class DescriptorConnector : public StreamConnector {
- public:
-  explicit DescriptorConnector(int fd) : fd_(fd) {}
-  std::string Describe() const override { return "descriptor"; }
-  int Open(std::string& error, int) override {
-    if (fd_ < 0) error = "used";
-    return std::exchange(fd_, -1);
-  }
-
- private:
-  int fd_;
-};
-
 TEST(StreamBackEndBacklog, APseudoTerminalsBacklogIsReadInLargePiecesAsOverTcp) {
   // 2 MB through a pseudo-terminal, which hands over about 4 KB a read. Rested
   // after every such read, the reader would need about 12 s of rests alone;
@@ -157,7 +143,7 @@ TEST(StreamBackEndBacklog, APseudoTerminalsBacklogIsReadInLargePiecesAsOverTcp) 
   ::cfmakeraw(&raw);
   ::tcsetattr(feedEnd, TCSANOW, &raw);
   ::fcntl(readEnd, F_SETFL, ::fcntl(readEnd, F_GETFL) | O_NONBLOCK);
-  auto backEnd = std::make_unique<StreamBackEnd>("COM1", std::make_unique<DescriptorConnector>(readEnd), [] {});
+  auto backEnd = std::make_unique<StreamBackEnd>("COM1", std::make_unique<PipeConnector>(readEnd), [] {});
   const std::string sentence = "$GPGSV,3,1,11,03,03,111,00,04,15,270,00,06,01,010,00,13,06,292,00*74\r\n";
   std::string backlog;
   while (backlog.size() < 2 * 1024 * 1024) backlog += sentence;

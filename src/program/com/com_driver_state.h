@@ -44,6 +44,3 @@ std::uint16_t ComTicks();
 void LetComInterruptsIn();
 // Lets a held-back sender go on once the buffer has drained to the low mark.
 void ReleaseComSender(ComSlot& slot);
-// The interrupt entry of slot slotNumber (1 to kComSlotCount): a handler of
-// the machine's that serves the slot's UART, registered at its first use.
-pc::FarPointer ComInterruptEntry(int slotNumber);

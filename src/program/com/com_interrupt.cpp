@@ -1,3 +1,5 @@
+#include "com/com_interrupt.h"
+
 #include "pc/machine.h"
 #include "pc/devices/pic8259.h"
 #include "pc/ports.h"

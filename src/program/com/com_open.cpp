@@ -6,6 +6,7 @@
 #include "pc/devices/uart8250.h"
 #include "com/com_driver.h"
 #include "com/com_driver_state.h"
+#include "com/com_interrupt.h"
 
 namespace {
 

@@ -32,8 +32,7 @@ using namespace display_run_testing;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kDisplayTicks = 300;  // about 16 s of display after the menu's few seconds
-constexpr double kBurstSeconds = 10;       // from the start of the run
-constexpr int kBurstDisplayTicks = 350;    // the display's end comes at least 8 s after the burst
+constexpr int kBurstDisplayTicks = 250;  // the burst comes in the first seconds of the display
 
 class FastReceiverRun : public LiveDisplayTest {
  public:
@@ -188,7 +187,9 @@ class BurstThenSilence : public FastReceiverRun, public ::testing::WithParamInte
 
 // A GPS-only receiver's epochs of some size written at once into the device
 // while the display runs (`cat track.nmea > /dev/pts/N`), then nothing: the
-// display ends on the burst's newest position, and the log has it.
+// display ends on the burst's newest position, and the log has it. Before the
+// burst the receiver sends at 1 Hz until the display has logged one of its
+// positions, so that the burst comes while the display runs.
 TEST_P(BurstThenSilence, TheNewestPositionIsShownAndLogged) {
   const std::string burst = BacklogBurst(Receiver::kGpsOnly, GetParam());
   int epochs = 0;
@@ -196,8 +197,14 @@ TEST_P(BurstThenSilence, TheNewestPositionIsShownAndLogged) {
   ReceiverCable cable;
   ASSERT_FALSE(cable.device.empty());
   ReceiverFeed feed(Receiver::kGpsOnly, cable.feedEnd, burst);
-  // Well after the menu's few seconds, so that the display runs by then.
-  feed.BurstThenSilence(kBurstSeconds);
+  // The display runs once its log has a position of the receiver.
+  feed.BurstThenSilence([this] {
+    std::ifstream log(folder_.Path("TRIP.LOG"));
+    for (std::string line; std::getline(log, line);) {
+      if (line.rfind("$GPRMC,12", 0) == 0) return true;
+    }
+    return false;
+  });
   feed.Start(Clock::now());
   RunWithKeys(cable.device, "1ETRIP\\r0\\r1AA2B\\[" + std::to_string(kBurstDisplayTicks) + "]\\e");
   feed.Stop();

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -138,12 +139,10 @@ class ReceiverFeed {
 
   // Before Start: the lines as a source of `framing` ends them.
   void SetFraming(Framing framing) { framing_ = framing; }
-  // Before Start: the burst only, `delay` seconds after the start, and then
-  // silence, as `cat track.nmea` into the device sends it.
-  void BurstThenSilence(double delay) {
-    burstOnly_ = true;
-    burstDelay_ = delay;
-  }
+  // Before Start: the receiver's epochs only until `displayRuns` says the
+  // display takes them, then the burst at once and silence after it, as
+  // `cat track.nmea` into the device sends it while the display runs.
+  void BurstThenSilence(std::function<bool()> displayRuns) { displayRuns_ = std::move(displayRuns); }
 
   void Start(std::chrono::steady_clock::time_point start) {
     start_ = start;
@@ -179,15 +178,12 @@ class ReceiverFeed {
     }
   }
   void Run() {
-    if (burstOnly_) {
-      while (!stop_ && std::chrono::steady_clock::now() < start_ + std::chrono::duration<double>(burstDelay_)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
-      WriteAll(burst_);
-      return;
-    }
-    WriteAll(burst_);
+    if (!displayRuns_) WriteAll(burst_);
     for (int epoch = 0; !stop_; ++epoch) {
+      if (displayRuns_ && displayRuns_()) {
+        WriteAll(burst_);
+        return;
+      }
       std::this_thread::sleep_until(start_ + std::chrono::microseconds(epoch * 1000000LL / perSecond()));
       WriteAll(Framed(EpochSentences(receiver_, epoch), framing_));
       const double at = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
@@ -202,8 +198,7 @@ class ReceiverFeed {
   std::string burst_;
   int reportFd_;
   Framing framing_ = Framing::kCrLf;
-  bool burstOnly_ = false;
-  double burstDelay_ = 0;
+  std::function<bool()> displayRuns_;
   std::chrono::steady_clock::time_point start_;
   std::atomic<bool> stop_{false};
   mutable std::mutex mutex_;

@@ -13,7 +13,22 @@ constexpr char kSentenceStart = '$';
 void SentenceLineEnds::Mend(std::string& bytes) {
   std::string out;
   out.reserve(bytes.size() + held_.size() + 16);
-  for (char byte : bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (line_ == Line::kSentence || line_ == Line::kPassed) {
+      // The rest of a line that goes on as it came, copied at once.
+      std::size_t end = i;
+      while (end < bytes.size() && bytes[end] != kLineFeed && bytes[end] != kCarriageReturn &&
+             bytes[end] != kSentenceStart) {
+        ++end;
+      }
+      if (end > i) {
+        out.append(bytes, i, end - i);
+        afterCarriageReturn_ = false;
+        i = end;
+        if (i == bytes.size()) break;
+      }
+    }
+    const char byte = bytes[i];
     if (byte == kLineFeed || byte == kCarriageReturn) {
       // A line without a sentence goes on as it came, now that it has ended.
       out += held_;

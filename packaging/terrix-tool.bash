@@ -11,7 +11,7 @@ _terrix_tool_files() {
     make-logo) echo 'sys' ;;
     make-trip) echo 'route|txt|log' ;;
     mklog) echo 'gpx|kml|csv|nmea|log' ;;
-    mkmap|png2cga) echo 'tif|tiff|png|jpg|jpeg|gif|bmp|jp2|vrt|cga' ;;
+    mkmap|png2cga) echo 'tif|tiff|png|jpg|jpeg|gif|bmp|jp2|vrt|cga|geojson|json|gpkg|shp|osm|pbf|kml|points|csv' ;;
     mkplaces) echo 'json|csv|txt|dat' ;;
     mkworld) echo 'json|geojson|topojson|shp|gpkg|kml|gml|dat' ;;
   esac

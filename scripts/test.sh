@@ -9,16 +9,11 @@ jobs="$(nproc)"
 # After the install step every real peer is there: a test that misses one
 # fails instead of skipping, so a missing install step cannot pass unseen.
 export TERRIX_REQUIRE_PEERS=1
-# The tests against real peers run on the real clock (gpsfake starting its
-# gpsd, receivers on pseudo-terminals); on a loaded machine one of them now and
-# then misses its time. A test that fails is run once more, and ctest's output
-# names it either way; one that fails twice fails the run.
-retry="--repeat until-pass:2"
 
 echo "== sanitizer build"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTERRIX_SANITIZE=ON -DTERRIX_WITH_SDL=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j"$jobs" --timeout 300 $retry)
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j"$jobs" --timeout 300)
 
 if [[ -f tests/fuzz/CMakeLists.txt ]]; then
   echo "== fuzzers (bounded time)"
@@ -34,4 +29,4 @@ cmake --build build -j"$jobs"
 # The package a user installs (apt install ./build/terrix_*.deb); the tests
 # check one made the same way in a folder of their own.
 (cd build && cpack -G DEB >/dev/null && ls terrix_*.deb)
-(cd build && ctest --output-on-failure -j"$jobs" --timeout 300 $retry)
+(cd build && ctest --output-on-failure -j"$jobs" --timeout 300)

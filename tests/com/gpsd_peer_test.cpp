@@ -1,4 +1,4 @@
-// The gpsd back end against a real gpsd: gpsfake serves a recorded log.
+// The gpsd back end against a real gpsd serving a recorded log.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -22,14 +22,14 @@
 #include "host/receivers/stream_back_end.h"
 #include "pc/machine.h"
 #include "com/com_driver.h"
+#include "support/gpsd_on_pty.h"
 #include "support/peers.h"
 #include "support/temp_folder.h"
 
 namespace {
 
-TEST(GpsdPeer, SentencesFromGpsfakeArriveAsLines) {
-  using testing_support::Gpsfake;
-  REQUIRE_PEER("gpsfake");
+TEST(GpsdPeer, SentencesFromGpsdArriveAsLines) {
+  REQUIRE_GPSD();
   std::string log = std::string(TERRIX_TEST_DATA_DIR) + "/nmea/garmin-geko201.log";
   std::set<std::string> recorded;
   {
@@ -41,8 +41,8 @@ TEST(GpsdPeer, SentencesFromGpsfakeArriveAsLines) {
     }
   }
   int port = testing_support::FreeLoopbackPort();
-  Gpsfake server(port, log, "0.1");
-  ASSERT_TRUE(server.listening()) << "gpsfake's gpsd never listened";
+  testing_support::GpsdOnPty server(port, log, 0.1);
+  ASSERT_TRUE(server.listening()) << "gpsd never listened";
 
   host::RealClock clock;
   host::HeadlessFrontend frontend;
@@ -58,10 +58,15 @@ TEST(GpsdPeer, SentencesFromGpsfakeArriveAsLines) {
     ComOpen("COM1:4800,N,8,1,4096,NON");
     ASSERT_EQ(ComLastError(), 0);
     int good = 0;
+    bool timedOut = false;
     std::string line;
     for (int attempt = 0; attempt < 20 && good < 10; ++attempt) {
       ComReadLine(line, 1);
-      if (ComLastError() != 0) continue;  // nothing yet, or the first line came in half
+      // Nothing yet, or a time-out in the middle of the first sentence: then
+      // the next line is the rest of it.
+      const bool restOfACutSentence = timedOut && !recorded.count(line);
+      timedOut = ComLastError() != 0;
+      if (timedOut || restOfACutSentence) continue;
       EXPECT_TRUE(recorded.count(line)) << line;
       ++good;
     }

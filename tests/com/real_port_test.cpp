@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -267,12 +268,15 @@ TEST_F(RealPortTest, AServerThatGoesAwayGivesTimeoutsUntilItIsBack) {
 
 namespace {
 
-// "$GPRMC,<epoch>,..." lines of a receiver sending `perSecond` epochs a
-// second of RMC, GGA and satellites, far more than 4800 baud carries.
+// "$GPRMC,000012.30,..." lines (the epoch's second and hundredths) of a
+// receiver sending 10 epochs a second of RMC, GGA and satellites, far more
+// than 4800 baud carries.
 std::string FastReceiverEpoch(int epoch) {
   std::string text;
+  char time[16];
+  std::snprintf(time, sizeof time, "%06d.%02d", epoch / 10, epoch % 10 * 10);
   for (const char* kind : {"GPRMC", "GPGGA", "GPGSA", "GPGSV", "GPGSV", "GPGSV"}) {
-    std::string line = std::string("$") + kind + "," + std::to_string(epoch) + ",";
+    std::string line = std::string("$") + kind + "," + time + ",";
     line.resize(64, '0');
     // A valid checksum, as a receiver sends: the device's rate is found by it.
     unsigned checksum = 0;
@@ -286,7 +290,7 @@ std::string FastReceiverEpoch(int epoch) {
 
 }  // namespace
 
-TEST_F(DevicePortTest, AReceiverFasterThanTheLineGivesWholeFreshPositionSentences) {
+TEST_F(DevicePortTest, AReceiverFasterThanTheLineGivesTheFirstWholePositionsOfEachSecond) {
   ASSERT_NE(receiverEnd, -1) << "no pseudo-terminal";
   ASSERT_TRUE(WaitFor([&] { return stream->Connected(); }));
   ComOpen("COM1:4800,N,8,1,4096,NON");
@@ -302,6 +306,7 @@ TEST_F(DevicePortTest, AReceiverFasterThanTheLineGivesWholeFreshPositionSentence
     }
   });
   int lines = 0;
+  std::set<int> rmcSeconds;
   const auto until = std::chrono::steady_clock::now() + 4s;
   while (std::chrono::steady_clock::now() < until) {
     std::string line;
@@ -314,10 +319,15 @@ TEST_F(DevicePortTest, AReceiverFasterThanTheLineGivesWholeFreshPositionSentence
     EXPECT_EQ(line.size(), 67u) << "whole: " << line;
     const std::string kind = line.substr(1, 5);
     EXPECT_TRUE(kind == "GPRMC" || kind == "GPGGA") << line;
-    EXPECT_LE(newest - std::stoi(line.substr(7)), 4) << "at most 0.4 s old: " << line;
+    const int epoch = std::stoi(line.substr(7, 6)) * 10 + std::stoi(line.substr(14, 2)) / 10;
+    EXPECT_EQ(epoch % 10, 0) << "the first of its second: " << line;
+    EXPECT_LE(newest - epoch, 4) << "at most 0.4 s old: " << line;
+    if (kind == "GPRMC") rmcSeconds.insert(epoch / 10);
   }
   stop = true;
   receiver.join();
-  // The line carries about seven of these a second.
-  EXPECT_GE(lines, 20);
+  // The RMC and GGA of each second, a second apart: what the display takes
+  // for one fix.
+  EXPECT_GE(lines, 6);
+  for (int second = 0; second < 3; ++second) EXPECT_TRUE(rmcSeconds.count(second)) << "no RMC of second " << second;
 }

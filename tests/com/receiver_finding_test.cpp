@@ -4,10 +4,13 @@
 // bounded generously; nothing here measures speed.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +30,9 @@
 #include "com/com_driver.h"
 #include "com/real_port_fixture.h"
 #include "support/garbling_receiver.h"
+#include "support/gpsd_on_pty.h"
+#include "support/loopback_peer.h"
+#include "support/open_counter.h"
 #include "support/peers.h"
 #include "support/temp_folder.h"
 #include "support/wait_for.h"
@@ -231,8 +237,93 @@ TEST_F(ReceiverFindingTest, AutoLeavesADeviceHeldExclusivelyAlone) {
       << notices;
 }
 
+// A local program on the gpsd port that floods lines with no valid checksum:
+// the finder hangs up once it has read more than a hunt holds, instead of
+// keeping all it reads for the longest listen, and tries the next place.
+TEST_F(ReceiverFindingTest, AutoHangsUpOnAFloodWithoutAChecksum) {
+  std::atomic<std::size_t> firstFlood{0};
+  std::atomic<double> firstSeconds{0};
+  testing_support::LoopbackPeer peer([&](int fd, const std::atomic<bool>& stopping) {
+    const auto start = Clock::now();
+    const std::size_t sent = testing_support::Flood(fd, "$ABCDEFGH,1,2,3\n", stopping);
+    if (firstFlood == 0) {
+      firstSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+      firstFlood = sent;
+    }
+  });
+  ASSERT_TRUE(peer.ok());
+  GarblingReceiver receiver(B4800, {kRmc});
+  ASSERT_TRUE(receiver.ok());
+  host::ReceiverPlaces places = Devices({receiver.devicePath()});
+  places.gpsdHost = "127.0.0.1";
+  places.gpsdPort = std::to_string(peer.port());
+  ConnectFinder(places);
+  // The longest listen is 16 s; a hang-up after what a hunt holds comes at once.
+  ASSERT_TRUE(WaitFor([&] { return peer.ended() > 0; }, 12s)) << "still listening to the flood";
+  std::printf("hung up after %zu bytes sent in %.2f s\n", firstFlood.load(), firstSeconds.load());
+  // What it took, with what the sockets' buffers hold on the way.
+  EXPECT_LT(firstFlood, std::size_t(16) << 20);
+  EXPECT_TRUE(ReadUntil(kRmc)) << "the device after the flood";
+  EXPECT_EQ(Notices(), "terrix: COM1 is " + receiver.devicePath() + " at 4800 baud\n");
+}
+
+// Two ports set to auto: the receiver one took is held exclusively, and the
+// other leaves it alone without calling it another program's.
+TEST_F(ReceiverFindingTest, APortTakesNoReceiverThatAnotherPortTook) {
+  GarblingReceiver receiver(B4800, {kRmc});
+  ASSERT_TRUE(receiver.ok());
+  ConnectFinder(Devices({receiver.devicePath()}));
+  EXPECT_TRUE(ReadUntil(kRmc));
+  {
+    int probe = ::open(receiver.devicePath().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(probe, 0);
+    int exclusive = 0;
+    EXPECT_EQ(::ioctl(probe, TIOCGEXCL, &exclusive), 0);
+    EXPECT_NE(exclusive, 0) << "the taken device is held exclusively";
+    ::close(probe);
+  }
+  auto second = std::make_unique<host::StreamBackEnd>(
+      "COM2", std::make_unique<host::ReceiverFinder>("COM2", Devices({receiver.devicePath()})),
+      [this] { frontend.Wake(); });
+  host::StreamBackEnd& com2 = *second;
+  ports->Connect(2, std::move(second));
+  // Three looks of COM2's, each long enough to find the receiver.
+  EXPECT_FALSE(WaitFor([&] { return com2.Connected(); }, 7s)) << "COM2 took COM1's receiver";
+  EXPECT_TRUE(ReadUntil(kRmc, 5s)) << "COM1 keeps it";
+  EXPECT_EQ(Notices(), "terrix: COM1 is " + receiver.devicePath() + " at 4800 baud\n"
+                       "terrix: COM2 auto: no receiver found (" + receiver.devicePath() + "); devices tried: " +
+                           receiver.devicePath() +
+                           "; name one with TERRIX_COM2=DEVICE[@RATE], or where to look with "
+                           "TERRIX_AUTO_DEVICES=\"PATTERN ...\"; looking again every 3 s\n");
+}
+
+// A device that sends, but no checksummed sentence at any usual rate (here
+// 1200 baud), is no receiver: once its hunt is over it is not opened again,
+// and so not reset again where opening resets it, until it changes. Here the
+// link the patterns match is turned to another device, as when another
+// receiver is plugged in.
+TEST_F(ReceiverFindingTest, AutoOpensADeviceThatIsNoReceiverOnceUntilItChanges) {
+  testing_support::TempFolder byId{"terrix-by-id"};
+  const std::string link = byId.Path("usb-board-if00");
+  GarblingReceiver board(B1200, {kRmc});
+  ASSERT_TRUE(board.ok());
+  std::filesystem::create_symlink(board.devicePath(), link);
+  testing_support::OpenCounter opens(board.devicePath());
+  ASSERT_TRUE(opens.ok());
+  ConnectFinder(Devices({byId.Path("*")}));
+  // The longest listen (16 s), then three more looks.
+  std::this_thread::sleep_for(16s + 3 * std::chrono::seconds(host::StreamBackEnd::kRetrySeconds));
+  EXPECT_EQ(opens.Count(), 1);
+  GarblingReceiver receiver(B4800, {kGga});
+  ASSERT_TRUE(receiver.ok());
+  std::filesystem::remove(link);
+  std::filesystem::create_symlink(receiver.devicePath(), link);
+  EXPECT_TRUE(ReadUntil(kGga));
+  EXPECT_EQ(opens.Count(), 1);
+}
+
 TEST_F(ReceiverFindingTest, AutoTakesAGpsdBeforeADevice) {
-  REQUIRE_PEER("gpsfake");
+  REQUIRE_GPSD();
   const std::string log = std::string(TERRIX_TEST_DATA_DIR) + "/nmea/garmin-geko201.log";
   std::set<std::string> recorded;
   {
@@ -243,7 +334,7 @@ TEST_F(ReceiverFindingTest, AutoTakesAGpsdBeforeADevice) {
     }
   }
   const int port = testing_support::FreeLoopbackPort();
-  testing_support::Gpsfake server(port, log, "0.1");
+  testing_support::GpsdOnPty server(port, log, 0.1);
   // A receiver on a device too, sending what the log does not hold.
   GarblingReceiver receiver(B4800, {kRmc});
   ASSERT_TRUE(receiver.ok());

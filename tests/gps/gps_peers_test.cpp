@@ -1,5 +1,5 @@
 // The data source routines over real peers on a real clock: a pseudo-terminal
-// standing in for the receiver's cable, and gpsd (started by gpsfake) serving
+// standing in for the receiver's cable, and gpsd serving
 // a recorded receiver. Waits are bounded generously; nothing here measures speed.
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -29,6 +29,7 @@
 #include "pc/machine.h"
 #include "com/com_driver.h"
 #include "state/shared_state.h"
+#include "support/gpsd_on_pty.h"
 #include "support/peers.h"
 #include "util/text_routines.h"
 #include "support/program_state.h"
@@ -120,15 +121,16 @@ int VerifiedLines(int wanted, int attempts, int& timeouts, int wantedTimeouts = 
 }
 
 TEST(GpsdReceiver, VerifiedSentencesStopWhileGpsdIsGoneAndComeBack) {
-  using testing_support::Gpsfake;
-  REQUIRE_PEER("gpsfake");
+  using testing_support::GpsdOnPty;
+  REQUIRE_GPSD();
   // A receiver that sends only $GPRMC.
   const std::string log = std::string(TERRIX_TEST_DATA_DIR) + "/nmea/meinberg-gps164.log";
   const int port = testing_support::FreeLoopbackPort();
   // Five sentences a second: slower than a 4800-baud line drains them, so no
   // backlog builds up in front of the port.
-  const char* cycle = "0.2";
-  auto server = std::make_unique<Gpsfake>(port, log, cycle);
+  const double cycle = 0.2;
+  auto server = std::make_unique<GpsdOnPty>(port, log, cycle);
+  ASSERT_TRUE(server->listening()) << "gpsd never listened";
   PeerSession session("gpsd:127.0.0.1:" + std::to_string(port));
   OpenGpsSession();
 
@@ -141,7 +143,8 @@ TEST(GpsdReceiver, VerifiedSentencesStopWhileGpsdIsGoneAndComeBack) {
   VerifiedLines(1000, 40, timeouts, 2);
   EXPECT_EQ(timeouts, 2) << "a vanished gpsd is silence, seen as time-outs";
 
-  server = std::make_unique<Gpsfake>(port, log, cycle);
+  server = std::make_unique<GpsdOnPty>(port, log, cycle);
+  ASSERT_TRUE(server->listening()) << "gpsd never listened again";
   EXPECT_EQ(VerifiedLines(5, 60, timeouts), 5) << "sentences again once gpsd is back";
   CloseGpsSession();
 }

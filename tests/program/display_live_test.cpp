@@ -1,6 +1,6 @@
 // The moving map on the real clock, fed by real peers: a pseudo-terminal
 // written at 4800 baud, a TCP server that goes away and comes back, gpsd
-// serving a trip through gpsfake. Each run lasts some seconds of real time;
+// serving a trip the test feeds it. Each run lasts some seconds of real time;
 // the waits are generous and nothing here measures speed.
 #include <gtest/gtest.h>
 
@@ -22,6 +22,7 @@
 #include "program/display_test_map.h"
 #include "program/live_display_run.h"
 #include "state/shared_state.h"
+#include "support/gpsd_on_pty.h"
 #include "support/peers.h"
 
 namespace {
@@ -182,14 +183,14 @@ TEST_F(LiveDisplayRun, TcpSourceThatGoesAwayAndComesBack) {
   ExpectFixesThenWaitingThenFixes();
 }
 
-TEST_F(LiveDisplayRun, GpsdFedByGpsfake) {
-  REQUIRE_PEER("gpsfake");
+TEST_F(LiveDisplayRun, GpsdFedFromAPseudoTerminal) {
+  REQUIRE_GPSD();
   std::string log;
   for (int i = 0; i < 40; ++i) log += TripRecord(i) + "\r\n";
   folder_.WriteFile("trip.nmea", log);
   const int port = testing_support::FreeLoopbackPort();
-  testing_support::Gpsfake server(port, folder_.Path("trip.nmea"), "0.5");
-  ASSERT_TRUE(server.listening()) << "gpsfake's gpsd never listened";
+  testing_support::GpsdOnPty server(port, folder_.Path("trip.nmea"), 0.5);
+  ASSERT_TRUE(server.listening()) << "gpsd never listened";
   RunDisplay("gpsd:127.0.0.1:" + std::to_string(port), 240);
   server.Stop();
   const PortStates seen = States();

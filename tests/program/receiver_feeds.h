@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -29,6 +30,34 @@ enum class Receiver {
 };
 
 inline int EpochsPerSecond(Receiver receiver) { return receiver == Receiver::kTenHertz ? 10 : 1; }
+
+// How a source ends its lines and what it puts between them.
+enum class Framing {
+  kCrLf,          // each sentence ends in CR LF
+  kLfAlone,       // in LF alone, as phone apps and multiplexers often send
+  kBinaryBefore,  // CR LF, and a u-blox binary frame before each RMC and GGA, with no line end after it
+};
+
+// An epoch's sentences (each ending in CR LF) as a source of `framing` sends them.
+inline std::string Framed(const std::string& epoch, Framing framing) {
+  if (framing == Framing::kCrLf) return epoch;
+  std::string out;
+  for (std::size_t at = 0; at < epoch.size();) {
+    const std::size_t end = epoch.find("\r\n", at);
+    const std::string sentence = epoch.substr(at, end - at);
+    at = end + 2;
+    if (framing == Framing::kLfAlone) {
+      out += sentence + "\n";
+      continue;
+    }
+    if (sentence.compare(3, 3, "RMC") == 0 || sentence.compare(3, 3, "GGA") == 0) {
+      // UBX NAV-PVT's start (sync, class, id, length) and some payload, NULs and "$" among it.
+      out += std::string("\xB5\x62\x01\x07\x5C\x00\x24\x00\x00\x0D\x00\x11\x7F", 13);
+    }
+    out += sentence + "\r\n";
+  }
+  return out;
+}
 
 // "hhmmss.ss" of an epoch; epochs count from hh:00:00.
 inline std::string EpochTime(int epoch, int perSecond, int hour = 12) {
@@ -108,6 +137,13 @@ class ReceiverFeed {
       : receiver_(receiver), fd_(fd), burst_(std::move(burst)), reportFd_(reportFd) {}
   ~ReceiverFeed() { Stop(); }
 
+  // Before Start: the lines as a source of `framing` ends them.
+  void SetFraming(Framing framing) { framing_ = framing; }
+  // Before Start: the receiver's epochs only until `displayRuns` says the
+  // display takes them, then the burst at once and silence after it, as
+  // `cat track.nmea` into the device sends it while the display runs.
+  void BurstThenSilence(std::function<bool()> displayRuns) { displayRuns_ = std::move(displayRuns); }
+
   void Start(std::chrono::steady_clock::time_point start) {
     start_ = start;
     thread_ = std::thread([this] { Run(); });
@@ -142,10 +178,14 @@ class ReceiverFeed {
     }
   }
   void Run() {
-    WriteAll(burst_);
+    if (!displayRuns_) WriteAll(burst_);
     for (int epoch = 0; !stop_; ++epoch) {
+      if (displayRuns_ && displayRuns_()) {
+        WriteAll(burst_);
+        return;
+      }
       std::this_thread::sleep_until(start_ + std::chrono::microseconds(epoch * 1000000LL / perSecond()));
-      WriteAll(EpochSentences(receiver_, epoch));
+      WriteAll(Framed(EpochSentences(receiver_, epoch), framing_));
       const double at = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
       if (reportFd_ >= 0 && ::write(reportFd_, &at, sizeof at) != ssize_t(sizeof at)) reportFd_ = -1;
       std::lock_guard<std::mutex> lock(mutex_);
@@ -157,6 +197,8 @@ class ReceiverFeed {
   int fd_;
   std::string burst_;
   int reportFd_;
+  Framing framing_ = Framing::kCrLf;
+  std::function<bool()> displayRuns_;
   std::chrono::steady_clock::time_point start_;
   std::atomic<bool> stop_{false};
   mutable std::mutex mutex_;

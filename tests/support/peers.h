@@ -1,8 +1,8 @@
 #pragma once
 // Helpers for tests against real peers on this machine: finding a peer on PATH
 // (a missing one skips the test, or fails it where TERRIX_REQUIRE_PEERS=1), a free
-// loopback port, gpsfake (with the gpsd it starts) as a child, reading a
-// descriptor with a limit.
+// loopback port, reading a descriptor with a limit. gpsd is started by
+// support/gpsd_on_pty.h.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -89,75 +89,6 @@ inline int FreeLoopbackPort() {
   ::close(probe);
   return ntohs(address.sin_port);
 }
-
-// gpsfake and the gpsd it starts, in a process group of their own, gone with
-// the object. `cycleSeconds` is the time between two sentences of the log.
-class Gpsfake {
- public:
-  Gpsfake(int port, const std::string& log, const char* cycleSeconds) {
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::setpgid(0, 0);
-      int quiet = ::open("/dev/null", O_WRONLY);
-      ::dup2(quiet, 1);
-      ::dup2(quiet, 2);
-      std::string portText = std::to_string(port);
-      ::execlp("gpsfake", "gpsfake", "-q", "-P", portText.c_str(), "-c", cycleSeconds, log.c_str(), nullptr);
-      ::_exit(127);
-    }
-    if (pid_ > 0) ::setpgid(pid_, pid_);
-    // gpsfake takes a moment, and on a busy machine seconds, before its gpsd
-    // listens: a test's own time starts once it does.
-    listening_ = WaitUntilListening(port, std::chrono::seconds(30));
-  }
-  ~Gpsfake() { Stop(); }
-  // Whether gpsd came to listen on the port.
-  bool listening() const { return listening_; }
-  Gpsfake(const Gpsfake&) = delete;
-  Gpsfake& operator=(const Gpsfake&) = delete;
-
-  void Stop() {
-    if (pid_ <= 0) return;
-    using namespace std::chrono_literals;
-    ::kill(-pid_, SIGTERM);
-    for (int i = 0; i < 300 && ::waitpid(pid_, nullptr, WNOHANG) != pid_; ++i) std::this_thread::sleep_for(10ms);
-    ::kill(-pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, WNOHANG);
-    pid_ = -1;
-  }
-
- private:
-  // Whether something listens on the TCP port, read from the kernel's socket
-  // tables: a connection to find out would be a client of gpsd's, and
-  // gpsfake starts feeding its log when its first client comes and goes.
-  static bool IsListening(int port) {
-    char wanted[16];
-    std::snprintf(wanted, sizeof wanted, ":%04X ", unsigned(port));
-    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
-      std::ifstream in(table);
-      for (std::string line; std::getline(in, line);) {
-        // sl local_address rem_address st ...: the local address's port, state 0A is LISTEN.
-        std::istringstream fields(line);
-        std::string slot, local, remote, state;
-        fields >> slot >> local >> remote >> state;
-        if ((local + " ").find(wanted) != std::string::npos && state == "0A") return true;
-      }
-    }
-    return false;
-  }
-
-  static bool WaitUntilListening(int port, std::chrono::seconds limit) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < until) {
-      if (IsListening(port)) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-
-  pid_t pid_ = -1;
-  bool listening_ = false;
-};
 
 // Reads from fd until `count` bytes came or `milliseconds` passed.
 inline std::string ReadBytesFrom(int fd, std::size_t count, int milliseconds = 5000) {

@@ -6,10 +6,6 @@ namespace host {
 
 namespace {
 
-// A trial's bytes at the fastest rate, with room to spare; beyond it the
-// oldest go.
-constexpr std::size_t kHeldLimit = 32 * 1024;
-
 // Where the first checksummed sentence of the bytes begins. What comes before
 // it is noise, or the rest of a sentence begun before the speed was right (a
 // byte under way when the speed changed arrives garbled): the program gets

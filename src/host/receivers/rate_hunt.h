@@ -28,6 +28,9 @@ class RateHunt {
   // How long a rate is listened to after its first byte.
   static constexpr std::chrono::milliseconds kTrial{2000};
   static constexpr int kUsualRates[] = {4800, 9600, 38400, 115200, 19200, 57600};
+  // A trial's bytes at the fastest rate, with room to spare; beyond it the
+  // oldest go.
+  static constexpr std::size_t kHeldLimit = 32 * 1024;
 
   explicit RateHunt(int programmedRate) { Restart(programmedRate); }
 

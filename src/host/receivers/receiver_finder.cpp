@@ -30,6 +30,10 @@ constexpr std::chrono::milliseconds kGpsdSilence{6000};
 // A hunt of every rate (the programmed one and the usual ones), with a
 // trial to spare, bounds the time one device can take.
 constexpr std::chrono::milliseconds kLongestListen = RateHunt::kTrial * (std::size(RateHunt::kUsualRates) + 2);
+// A gpsd sends its greeting and then the sentences it relays: one that sends
+// as much as a hunt holds without a checksummed sentence is no gpsd serving
+// a receiver (a program that floods the port, say).
+constexpr std::size_t kMostBytesBeforeASentence = RateHunt::kHeldLimit;
 
 // The paths of a glob pattern, sorted; none when nothing matches.
 std::vector<std::string> Matches(const std::string& pattern) {
@@ -117,8 +121,13 @@ int ReceiverFinder::Search(int stopFd) {
   lastTried_.clear();
   for (const std::string& pattern : places_.devicePatterns) {
     for (const std::string& path : Matches(pattern)) {
-      if (!tried.insert(DeviceOf(path)).second) continue;
+      const std::string device = DeviceOf(path);
+      if (!tried.insert(device).second) continue;
       lastTried_.push_back(path);
+      if (auto known = noReceivers_.find(device); known != noReceivers_.end()) {
+        if (DeviceIdentity::OfPath(device) == known->second) continue;
+        noReceivers_.erase(known);
+      }
       int fd = TryDevice(path, stopFd);
       if (fd >= 0) return fd;
       pollfd stop{stopFd, POLLIN, 0};
@@ -136,7 +145,7 @@ int ReceiverFinder::TryGpsd(int stopFd) {
   gpsd->Opened(fd);
   ChecksummedSentenceWatch watch;
   if (!Listen(fd, *gpsd, stopFd, [&watch](const std::string& passed) { return watch.Take(passed); },
-              [] { return false; }, kGpsdSilence)) {
+              [](std::size_t read) { return read > kMostBytesBeforeASentence; }, kGpsdSilence)) {
     gpsd->Close(fd);
     return -1;
   }
@@ -152,11 +161,14 @@ int ReceiverFinder::TryDevice(const std::string& path, int stopFd) {
   std::string error;
   int fd = device->Open(error, stopFd);
   if (fd < 0) {
-    // A missing device is the usual case; these two the user can mend.
-    if (device->openFailure() == EACCES || device->openFailure() == EBUSY) TellOnce(path, error + "; left alone");
+    // A missing device is the usual case, and one another port took is
+    // that port's; these two the user can mend.
+    const bool mendable = device->openFailure() == EACCES || device->openFailure() == EBUSY;
+    if (mendable && device->takenBy().empty()) TellOnce(path, error + "; left alone");
     return -1;
   }
   if (!::isatty(fd)) {
+    NoReceiver(path, fd);
     device->Close(fd);
     return -1;
   }
@@ -167,7 +179,10 @@ int ReceiverFinder::TryDevice(const std::string& path, int stopFd) {
   device->Configure(fd, settings, true, true);
   SerialDeviceConnector& hunted = *device;
   if (!Listen(fd, hunted, stopFd, [&hunted](const std::string&) { return !hunted.Hunting(); },
-              [&hunted] { return hunted.HuntTriedAll(); }, kSilence)) {
+              [&hunted](std::size_t) { return hunted.HuntTriedAll(); }, kSilence)) {
+    // Silence says nothing: a receiver not yet powered, or one that waits
+    // to be spoken to, is looked at again.
+    if (hunted.HuntTriedAll()) NoReceiver(path, fd);
     device->Close(fd);
     return -1;
   }
@@ -178,8 +193,9 @@ int ReceiverFinder::TryDevice(const std::string& path, int stopFd) {
 
 bool ReceiverFinder::Listen(int fd, StreamConnector& connector, int stopFd,
                             const std::function<bool(const std::string&)>& found,
-                            const std::function<bool()>& hopeless, std::chrono::milliseconds silence) {
+                            const std::function<bool(std::size_t)>& hopeless, std::chrono::milliseconds silence) {
   early_.clear();
+  std::size_t read = 0;
   const Clock::time_point start = Clock::now();
   Clock::time_point lastByte = start;
   std::string passed;
@@ -196,10 +212,12 @@ bool ReceiverFinder::Listen(int fd, StreamConnector& connector, int stopFd,
     if (count <= 0) return false;
     lastByte = Clock::now();
     passed.clear();
+    read += std::size_t(count);
     connector.Filter(buffer, std::size_t(count), passed);
     early_ += passed;
+    if (early_.size() > RateHunt::kHeldLimit) early_.erase(0, early_.size() - RateHunt::kHeldLimit);
     if (found(passed)) return true;
-    if (hopeless()) return false;
+    if (hopeless(read)) return false;
   }
   return false;
 }
@@ -207,6 +225,10 @@ bool ReceiverFinder::Listen(int fd, StreamConnector& connector, int stopFd,
 void ReceiverFinder::Take(std::unique_ptr<StreamConnector> connector) {
   taken_ = std::move(connector);
   lastTaken_ = "auto (" + taken_->Describe() + ")";
+}
+
+void ReceiverFinder::NoReceiver(const std::string& path, int fd) {
+  if (auto identity = DeviceIdentity::OfDescriptor(fd)) noReceivers_[DeviceOf(path)] = *identity;
 }
 
 void ReceiverFinder::TellOnce(const std::string& path, const std::string& text) {

@@ -1,11 +1,13 @@
 #pragma once
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "host/receivers/device_identity.h"
 #include "host/receivers/stream_back_end.h"
 
 namespace host {
@@ -37,7 +39,10 @@ struct ReceiverPlaces {
 // that goes away is searched for again in the same way. Devices are only
 // read, never written, until taken; one held open exclusively by another
 // program is left alone, and one the user may not open is named once with
-// what to do.
+// what to do. A device found to be no receiver (one that sends, but no
+// checksummed sentence at any usual rate, or no terminal at all) is not
+// opened again until it changes (plugged in again, a link turned to another
+// device): opening raises DTR, and many boards reset when it rises.
 class ReceiverFinder : public StreamConnector {
  public:
   ReceiverFinder(std::string portName, ReceiverPlaces places)
@@ -58,12 +63,15 @@ class ReceiverFinder : public StreamConnector {
   int TryGpsd(int stopFd);
   int TryDevice(const std::string& path, int stopFd);
   // Reads fd through `connector` until `found` says so (true), or `hopeless`
-  // does, the source stays silent too long or the back end stops (false).
-  // What the connector passes is kept for the program.
+  // does (given the bytes read so far), the source stays silent too long or
+  // the back end stops (false). What the connector passes is kept for the
+  // program, at most as much as a rate hunt holds.
   bool Listen(int fd, StreamConnector& connector, int stopFd, const std::function<bool(const std::string&)>& found,
-              const std::function<bool()>& hopeless, std::chrono::milliseconds silence);
+              const std::function<bool(std::size_t)>& hopeless, std::chrono::milliseconds silence);
   void Take(std::unique_ptr<StreamConnector> connector);
   void TellOnce(const std::string& path, const std::string& text);
+  // Remembers the device open as fd as no receiver.
+  void NoReceiver(const std::string& path, int fd);
 
   std::string portName_;
   ReceiverPlaces places_;
@@ -73,6 +81,8 @@ class ReceiverFinder : public StreamConnector {
   std::string early_;  // bytes read while the receiver was being found, for the program
   std::set<std::string> told_;
   std::vector<std::string> lastTried_;  // the devices the last search listened to
+  // Devices found to be no receiver, as they were then.
+  std::map<std::string, DeviceIdentity> noReceivers_;
 };
 
 }  // namespace host

@@ -15,11 +15,26 @@ namespace host {
 // bucket that fills with the line time of every byte the receiver sends and
 // empties at the line's pace. While the bucket stays below kOverloadSeconds
 // the line carries everything, byte for byte and in order, as a receiver that
-// the line can carry expects. Above it the line carries only the sentences the
-// program reads, RMC and GGA: every other sentence still waiting is dropped,
-// and a newer RMC or GGA takes the place in line of an older one of its kind
-// that has not started yet, so that what goes out is the newest position of
-// each kind in turn. A sentence that has started always goes out whole.
+// the line can carry expects.
+//
+// Above it the line carries only position sentences, RMC and GGA, one of each
+// kind for each second of the receiver's clock: the first that came of the
+// newest second. Every other sentence still waiting is dropped, and the
+// positions of a newer second take the place in line of those of an older
+// second that have not started. The positions of a new second begin no
+// sooner than kSecondSpacing after those of the second before, because that
+// is how long the program takes for one: it reads the RMC, blinks the pointer
+// for 16 ticks, and only then reads on, with a receive buffer of 128 bytes
+// meanwhile. What arrives in that buffer during the blink is the rest of the
+// same second and never the start of the next one, so the buffer does not
+// overflow and its flush never swallows a position. A 10 Hz receiver then
+// gets every second into the log, as a 1 Hz one does, and a burst followed by
+// silence ends with its newest second on the screen. A sentence that has
+// started always goes out whole.
+//
+// Under overload at most the started unit, the positions of the second on
+// the line and those of the newest second wait, whatever kinds of sentence
+// arrive, so the work per byte stays the same for any input.
 //
 // Bytes are grouped into units: a sentence up to and including its LF (a CR
 // not followed by LF also ends one), or kLongestUnit bytes of something that
@@ -42,6 +57,9 @@ class SentenceScheduler {
   // bytes (the port is not open), the oldest whole units go, so that the
   // program that opens it starts from what is nearly current.
   static constexpr Seconds kQueueSeconds = kOverloadSeconds;
+  // Under overload, from the start of one second's positions to the start of
+  // the next one's: an RMC's line time and the pointer's blink of 16 ticks.
+  static constexpr Seconds kSecondSpacing = 1.0;
   static constexpr std::size_t kLongestUnit = 256;
   // A unit without a line end is worth the program's attention every so many
   // bytes, so that its 128-byte buffer is never left to overflow unseen.
@@ -58,25 +76,28 @@ class SentenceScheduler {
   // dropped, one that has started ends where it is.
   void EndOfStream();
 
-  // Whether a byte can go on the line now.
+  // Whether a byte is waiting for the line.
   bool HasByte() const;
-  // When the next byte arrived; only while HasByte().
+  // From when the next byte can go down the line: when it arrived, or later
+  // for the positions of a new second under overload; only while HasByte().
   Seconds NextByteArrival() const;
-  // The next byte; only while HasByte().
+  // The next byte; only while HasByte(), and not before NextByteArrival().
   std::uint8_t TakeByte();
   // How many of the bytes that can go out now lead up to and include the next
-  // line end (CR or LF), at most `limit`; 0 when none can. `arrival` is when
-  // the last of them arrived.
+  // line end (CR or LF), at most `limit`; 0 when none can. `arrival` is from
+  // when the last of them can go down the line.
   std::size_t BytesThroughLineEnd(std::size_t limit, Seconds& arrival) const;
 
   // Whether the line is overloaded, as of the last Add.
   bool Overloaded() const { return bucket_ > kOverloadSeconds; }
   // Bytes queued for the line, whole or arriving.
-  std::size_t QueuedBytes() const;
+  std::size_t QueuedBytes() const { return queued_; }
   // Bytes dropped since the start.
   std::uint64_t droppedBytes() const { return dropped_; }
 
  private:
+  // What the program can make of a unit.
+  enum class Position { kNone, kRmc, kGga };
   struct Unit {
     std::string bytes;
     std::size_t taken = 0;  // bytes already on the line
@@ -87,27 +108,51 @@ class SentenceScheduler {
     };
     std::vector<Piece> pieces;
     bool complete = false;
+    // Once complete: its kind, and the whole seconds of its time field
+    // ("123519"; empty when it has none).
+    Position position = Position::kNone;
+    std::string second;
+    Seconds came = 0;  // when its last byte came
     Seconds ArrivalOf(std::size_t index) const;
   };
 
-  static bool IsPositionSentence(const std::string& bytes);
-  // The first field ("$GPRMC"), or "" when the unit is no sentence.
-  static std::string KindOf(const std::string& bytes);
+  static void Classify(Unit& unit);
   void Drain(Seconds at);
-  // A unit has its last byte: under overload it is judged here.
+  // The last unit has its last byte: under overload it is judged here.
   void Complete();
-  // Under overload: drops every waiting unit that is not a position sentence.
-  void DropOthers();
+  // Under overload: where a complete unit that has not started goes, judged
+  // against what waits already; it is appended, takes an older one's place,
+  // or is dropped.
+  void Judge(Unit unit);
+  // Overload has begun: every unit waiting is judged.
+  void JudgeWaiting();
   bool Started(const Unit& unit) const { return unit.taken > 0; }
+  bool Waiting(const Unit& unit) const { return unit.complete && !Started(unit); }
+  // Whether a position belongs to the second on the line: of the same time,
+  // and come within kSecondSpacing of its start (a receiver whose clock
+  // stands still still gets a position through every second).
+  bool OfLineSecond(const Unit& unit) const;
+  // Whether a waiting unit begins a second after the one on the line.
+  bool BeginsNewSecond(const Unit& unit) const;
+  // From when byte `index` of `unit` can go down the line.
+  Seconds AvailableAt(const Unit& unit, std::size_t index) const;
+  void Drop(const Unit& unit);
   void DropUnit(std::deque<Unit>::iterator unit);
-  void Replace(Unit& older, std::string newer);
 
   double bytesPerSecond_ = 480;
   Seconds bucket_ = 0;  // line time of what the receiver sent, not yet drained
   Seconds drainedAt_ = 0;
   bool timeKnown_ = false;
   std::deque<Unit> units_;  // oldest first; the last may still be arriving
+  std::size_t queued_ = 0;  // bytes in units_ not yet on the line
   std::uint64_t dropped_ = 0;
+  // The second whose positions went down the line last, from when they could,
+  // and which kinds of it have gone.
+  std::string lineSecond_;  // empty: one without a time, or none yet
+  bool lineSecondBegun_ = false;
+  Seconds lineSecondFrom_ = 0;
+  bool lineRmcSent_ = false;
+  bool lineGgaSent_ = false;
 };
 
 }  // namespace host

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
+#include <map>
+#include <mutex>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -43,6 +45,20 @@ bool HeldExclusively(int fd) {
   return ::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0;
 }
 
+// The terminals this program holds, by device number, with the port that
+// holds each. The kernel lets the superuser past an exclusive hold, and two
+// ports may open one device at the same moment: the lock spans opening,
+// checking and holding.
+struct HeldTerminals {
+  std::mutex mutex;
+  std::map<dev_t, std::string> ports;
+};
+
+HeldTerminals& Held() {
+  static HeldTerminals held;
+  return held;
+}
+
 // The termios speed of exactly this many bits a second, or null.
 const Speed* ExactSpeed(int baud) {
   for (const Speed& speed : kSpeeds) {
@@ -68,7 +84,8 @@ unsigned NearestTermiosSpeed(int baud) {
 
 bool IsTermiosSpeed(int baud) { return ExactSpeed(baud) != nullptr; }
 
-std::string DeviceOpenFailureText(int failure, const std::string& path, const std::string& portName) {
+std::string DeviceOpenFailureText(int failure, const std::string& path, const std::string& portName,
+                                  const std::string& takenBy) {
   if (failure == EACCES) {
     // Serial devices belong to a group (dialout on Debian and Ubuntu, uucp
     // elsewhere) whose members may use them.
@@ -80,6 +97,7 @@ std::string DeviceOpenFailureText(int failure, const std::string& path, const st
     return "permission denied: add yourself to the " + groupName + " group (sudo usermod -aG " + groupName +
            " $USER) and log in again";
   }
+  if (failure == EBUSY && !takenBy.empty()) return "busy: " + takenBy + " has it";
   if (failure == EBUSY) {
     return "busy: another program (gpsd?) holds it open exclusively; TERRIX_" + portName +
            "=gpsd:localhost reads it through gpsd";
@@ -88,19 +106,41 @@ std::string DeviceOpenFailureText(int failure, const std::string& path, const st
 }
 
 int SerialDeviceConnector::Open(std::string& error, int) {
-  int fd = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  int failure = fd < 0 ? errno : 0;
-  if (fd >= 0 && HeldExclusively(fd)) {
-    ::close(fd);
-    fd = -1;
-    failure = EBUSY;
-  }
-  std::lock_guard<std::mutex> lock(mutex_);
-  openFailure_ = failure;
-  if (fd < 0) {
-    error = DeviceOpenFailureText(failure, path_, portName_);
+  if (spent_ && DeviceIdentity::OfPath(path_) == spent_) {
+    error = "read to its end; read again once it changes";
+    std::lock_guard<std::mutex> lock(mutex_);
+    openFailure_ = ENODATA;
+    takenBy_.clear();
     return -1;
   }
+  spent_.reset();
+  std::unique_lock<std::mutex> held(Held().mutex);
+  int fd = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  int failure = fd < 0 ? errno : 0;
+  std::string takenBy;
+  struct stat status {};
+  const bool terminal = fd >= 0 && ::isatty(fd) && ::fstat(fd, &status) == 0;
+  if (terminal) {
+    auto holder = Held().ports.find(status.st_rdev);
+    if (holder != Held().ports.end()) takenBy = holder->second;
+    if (!takenBy.empty() || HeldExclusively(fd)) {
+      ::close(fd);
+      fd = -1;
+      failure = EBUSY;
+    } else if (::ioctl(fd, TIOCEXCL) == 0) {
+      Held().ports[status.st_rdev] = portName_;
+    }
+  }
+  held.unlock();
+  std::lock_guard<std::mutex> lock(mutex_);
+  openFailure_ = failure;
+  takenBy_ = takenBy;
+  if (fd < 0) {
+    error = DeviceOpenFailureText(failure, path_, portName_, takenBy);
+    return -1;
+  }
+  holding_ = terminal;
+  heldDevice_ = status.st_rdev;
   fd_ = fd;
   configured_ = false;
   appliedRate_ = 0;
@@ -172,6 +212,24 @@ void SerialDeviceConnector::Filter(const char* bytes, std::size_t count, std::st
                  "TERRIX_%s=%s@RATE)\n",
                  portName_.c_str(), path_.c_str(), portName_.c_str(), path_.c_str());
   }
+}
+
+void SerialDeviceConnector::Close(int fd) {
+  {
+    std::lock_guard<std::mutex> held(Held().mutex);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (holding_ && fd == fd_) {
+      // A pseudo-terminal's far side keeps the terminal, and with it the
+      // hold, after the last close of this side.
+      ::ioctl(fd, TIOCNXCL);
+      Held().ports.erase(heldDevice_);
+      holding_ = false;
+    }
+  }
+  // A file is closed when it has been read to its end (or the port goes).
+  struct stat status {};
+  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) spent_ = DeviceIdentity::Of(status);
+  StreamConnector::Close(fd);
 }
 
 void SerialDeviceConnector::Closed() {

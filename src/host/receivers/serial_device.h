@@ -1,8 +1,11 @@
 #pragma once
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <sys/types.h>
 
+#include "host/receivers/device_identity.h"
 #include "host/receivers/rate_hunt.h"
 #include "host/receivers/stream_back_end.h"
 
@@ -19,7 +22,13 @@ namespace host {
 // /dev/ttyUSB0 at 9600 baud". Something that is not a terminal (a pipe, a
 // file) has no speed and passes its bytes as they come.
 //
-// A device another program holds open exclusively (gpsd does) is left alone.
+// A regular file named as the device is read to its end, and opened again
+// only once it has been written again, rather than replayed every few
+// seconds.
+//
+// A device another program holds open exclusively (gpsd does) is left alone,
+// and a terminal once opened is held exclusively in turn, so that neither
+// another program nor another port of this one takes the same receiver.
 class SerialDeviceConnector : public StreamConnector {
  public:
   // fixedRate 0: hunted. portName ("COM1") is for the notice.
@@ -31,10 +40,14 @@ class SerialDeviceConnector : public StreamConnector {
   pc::ModemInputs ModemInputsOf(int fd) override;
   void Filter(const char* bytes, std::size_t count, std::string& passed) override;
   void Closed() override;
+  void Close(int fd) override;
 
   const std::string& path() const { return path_; }
   // What the last Open failed of (an errno value), 0 after a success.
   int openFailure() const { return openFailure_; }
+  // The other port of this program that held the device when the last Open
+  // failed with EBUSY; empty when none did.
+  const std::string& takenBy() const { return takenBy_; }
   // Whether the open device is a terminal whose speed is still sought, and
   // whether every rate has been tried once.
   bool Hunting() const;
@@ -60,6 +73,10 @@ class SerialDeviceConnector : public StreamConnector {
   bool dtr_ = false;
   bool rts_ = false;
   int openFailure_ = 0;
+  std::string takenBy_;
+  std::optional<DeviceIdentity> spent_;  // a regular file read to its end, as it was then
+  bool holding_ = false;  // fd_ is a terminal held exclusively by this connector
+  dev_t heldDevice_ = 0;
 };
 
 // The termios speed nearest to a baud rate.
@@ -69,7 +86,9 @@ bool IsTermiosSpeed(int baud);
 
 // The reason a device could not be opened, with what to do about it where
 // the user can do something: "permission denied: ..." names the group that
-// owns the device, "busy: ..." the gpsd that likely holds it.
-std::string DeviceOpenFailureText(int failure, const std::string& path, const std::string& portName);
+// owns the device, "busy: ..." the port of this program that holds it
+// (takenBy), or else the gpsd that likely does.
+std::string DeviceOpenFailureText(int failure, const std::string& path, const std::string& portName,
+                                  const std::string& takenBy = "");
 
 }  // namespace host

@@ -54,7 +54,8 @@ bool StreamBackEnd::WaitBeforeRetry() {
   return !stopping_;
 }
 
-void StreamBackEnd::Drop(const std::string& reason) {
+void StreamBackEnd::Drop(const std::string& reason, bool tell) {
+  lineEnds_ = SentenceLineEnds();
   {
     std::lock_guard<std::mutex> lock(mutex_);
     connector_->Close(fd_);
@@ -66,7 +67,7 @@ void StreamBackEnd::Drop(const std::string& reason) {
   }
   connected_ = false;
   connector_->Closed();
-  Notice(connector_->Describe() + ": " + reason + "; trying again every " + std::to_string(kRetrySeconds) + " s");
+  if (tell) Notice(connector_->Describe() + ": " + reason + "; trying again every " + std::to_string(kRetrySeconds) + " s");
   if (wake_) wake_();
 }
 
@@ -77,14 +78,45 @@ double StreamBackEnd::HostSeconds() const {
 pc::Cycles StreamBackEnd::EmulatedTimeOf(double hostSeconds, pc::Cycles now) const {
   // The program's clock and ours run at the same pace; only their origins
   // differ, and the emulated time now is known.
-  const double ago = std::max(0.0, HostSeconds() - hostSeconds);
-  const auto cycles = pc::Cycles(ago * pc::kTimerInputHz);
-  const pc::Cycles at = cycles >= now ? 0 : now - cycles;
+  // A moment still to come is one the scheduler holds a sentence back for.
+  const double ahead = hostSeconds - HostSeconds();
+  pc::Cycles at = now;
+  if (ahead >= 0) {
+    at = now + pc::Cycles(ahead * pc::kTimerInputHz);
+  } else {
+    const auto cycles = pc::Cycles(-ahead * pc::kTimerInputHz);
+    at = cycles >= now ? 0 : now - cycles;
+  }
   // An idle line counts as looked at once a clock tick: what came during a
   // tick goes down the line from the tick's start. A receiver that hands
   // over its second at once then has its RMC read early enough that the
   // display's blink of 16 ticks ends before the next second's RMC begins.
   return pc::TicksToCycles(pc::CyclesToTicks(at));
+}
+
+std::size_t StreamBackEnd::ReadAvailable(std::vector<char>& buffer, std::string& failure) {
+  std::size_t filled = 0;
+  while (filled < buffer.size()) {
+    const ssize_t count = ::read(fd_, buffer.data() + filled, buffer.size() - filled);
+    if (count > 0) {
+      filled += std::size_t(count);
+      continue;
+    }
+    if (count == 0) {
+      failure = "closed";
+    } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+      failure = std::string("lost (") + std::strerror(errno) + ")";
+    } else if (filled >= kFloodBytes) {
+      // A tty hands over about 4 KB a read, however much its writer has
+      // queued: a source that floods is given a moment to fill it again, so
+      // that a backlog is taken in reads of kReadSize through a
+      // pseudo-terminal as through TCP.
+      pollfd watched{fd_, POLLIN, 0};
+      if (::poll(&watched, 1, kRefillMilliseconds) > 0) continue;
+    }
+    break;
+  }
+  return filled;
 }
 
 void StreamBackEnd::Run() {
@@ -113,8 +145,6 @@ void StreamBackEnd::Run() {
         modemInputs_ = connector_->ModemInputsOf(fd_);
       }
       connected_ = true;
-      if (down) Notice(connector_->Describe() + " is back");
-      down = false;
       connector_->Opened(fd);
       if (wake_) wake_();
     }
@@ -123,7 +153,7 @@ void StreamBackEnd::Run() {
     int ready = ::poll(watched, 2, kModemPollMilliseconds);
     if (stopping_) break;
     if (ready < 0 && errno != EINTR) {
-      Drop(std::string("poll failed (") + std::strerror(errno) + ")");
+      Drop(std::string("poll failed (") + std::strerror(errno) + ")", !down);
       down = true;
       if (!WaitBeforeRetry()) break;
       continue;
@@ -131,18 +161,24 @@ void StreamBackEnd::Run() {
     bool changed = false;
     std::size_t readCount = 0;
     if (ready > 0 && (watched[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-      ssize_t count = ::read(fd_, buffer.data(), buffer.size());
-      if (count > 0) {
-        readCount = std::size_t(count);
+      std::string failure;
+      readCount = ReadAvailable(buffer, failure);
+      if (readCount > 0) {
+        // A far end that opens and goes at once, every time, stays down: it
+        // is back once it delivers.
+        if (down) Notice(connector_->Describe() + " is back");
+        down = false;
         passed.clear();
-        connector_->Filter(buffer.data(), std::size_t(count), passed);
+        connector_->Filter(buffer.data(), readCount, passed);
         talker_.Adapt(passed);
+        lineEnds_.Mend(passed);
         if (!passed.empty()) {
           std::lock_guard<std::mutex> lock(mutex_);
           changed = scheduler_.Add(passed.data(), passed.size(), HostSeconds());
         }
-      } else if (count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-        Drop(count == 0 ? "closed" : std::string("lost (") + std::strerror(errno) + ")");
+      }
+      if (!failure.empty()) {
+        Drop(failure, !down);
         down = true;
         if (!WaitBeforeRetry()) break;
         continue;

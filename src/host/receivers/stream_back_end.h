@@ -7,7 +7,9 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "host/receivers/sentence_line_ends.h"
 #include "host/receivers/sentence_scheduler.h"
 #include "host/receivers/talker_adapter.h"
 #include "pc/devices/serial_back_end.h"
@@ -45,16 +47,24 @@ class StreamConnector {
 // the sentence scheduler and wakes the program's thread when a line is there;
 // the UART takes the bytes there. A far end that fails or goes away is opened
 // again every few seconds, with a one-line notice on standard error, and is
-// silent meanwhile.
+// silent meanwhile: one that opens and fails again on every try is told of
+// once, and "is back" only once it delivers bytes again.
 //
 // The far end is always read, however fast it sends (a receiver is never held
 // back, and a real device's kernel buffer never overflows): the scheduler
-// keeps what the line carries and drops the rest in whole sentences. After a
-// read of kFloodBytes or more, or one within kTrickleMilliseconds of the one
-// before, the reader leaves the source alone for kRestMilliseconds, so that
-// one that always has data (a TCP peer sending without pause, /dev/zero, a
-// flooded pseudo-terminal) costs at most 20 reads a second of kReadSize bytes
-// each, and a device that trickles in byte by byte is taken in pieces.
+// keeps what the line carries and drops the rest in whole sentences. Each
+// time the source has data the reader takes what it has; one that had
+// kFloodBytes or more is read on while it refills within kRefillMilliseconds,
+// up to kReadSize, since a tty hands over only about 4 KB a read. After such a
+// read, or one within kTrickleMilliseconds of the one before, the reader
+// leaves the source alone for kRestMilliseconds, so that one that always has
+// data (a TCP peer sending without pause, /dev/zero, a flooded
+// pseudo-terminal) costs at most 20 reads a second of kReadSize bytes each,
+// and a device that trickles in byte by byte is taken in pieces.
+//
+// On the way to the scheduler, RMC and GGA of other satellite systems are
+// read as GPS ones (TalkerAdapter) and every sentence gets a line of its own
+// (SentenceLineEnds).
 class StreamBackEnd : public pc::SerialBackEnd {
  public:
   static constexpr int kRetrySeconds = 3;
@@ -62,8 +72,10 @@ class StreamBackEnd : public pc::SerialBackEnd {
   // receiver's output.
   static constexpr std::size_t kReadSize = 64 * 1024;
   static constexpr int kRestMilliseconds = 50;
-  static constexpr std::size_t kFloodBytes = 4096;  // more than any receiver's epoch
+  static constexpr std::size_t kFloodBytes = 2048;  // more than any receiver's epoch
   static constexpr int kTrickleMilliseconds = 20;
+  // How long a read of a flooding source waits for more before it ends.
+  static constexpr int kRefillMilliseconds = 2;
 
   // portName ("COM1") is for the notices; wake is called from the reader
   // thread when a line end arrives (the program may be waiting for it; bytes
@@ -91,10 +103,14 @@ class StreamBackEnd : public pc::SerialBackEnd {
 
  private:
   void Run();
+  // Reads what the far end has, up to the buffer's size; `failure` says why
+  // the far end is gone, if it is.
+  std::size_t ReadAvailable(std::vector<char>& buffer, std::string& failure);
   void Notice(const std::string& text) const;
   // Sleeps for the retry time; false when asked to stop.
   bool WaitBeforeRetry();
-  void Drop(const std::string& reason);
+  // Closes the far end; `tell`: with a notice of the reason.
+  void Drop(const std::string& reason, bool tell);
   // Seconds since the back end was made, the scheduler's time.
   double HostSeconds() const;
   // The emulated time of a moment of the scheduler's time, given the
@@ -103,7 +119,8 @@ class StreamBackEnd : public pc::SerialBackEnd {
 
   std::string portName_;
   std::unique_ptr<StreamConnector> connector_;
-  TalkerAdapter talker_;  // used by the reader thread only
+  TalkerAdapter talker_;       // used by the reader thread only
+  SentenceLineEnds lineEnds_;  // likewise
   std::function<void()> wake_;
   int stopFd_ = -1;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();

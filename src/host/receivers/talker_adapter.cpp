@@ -133,7 +133,19 @@ void TalkerAdapter::Adapt(std::string& bytes) {
   }
   std::string out;
   out.reserve(bytes.size() + held_.size());
-  for (char byte : bytes) Take(byte, out);
+  for (std::size_t i = 0; i < bytes.size();) {
+    // Between sentences, and in the body of one, most bytes pass as they
+    // are: runs of them are copied at once, so that a flood costs little.
+    const char* stops = state_ == State::Outside ? "$" : state_ == State::Body ? "$*\r\n" : nullptr;
+    if (stops != nullptr) {
+      std::size_t end = bytes.find_first_of(stops, i);
+      if (end == std::string::npos) end = bytes.size();
+      out.append(bytes, i, end - i);
+      i = end;
+      if (i == bytes.size()) break;
+    }
+    Take(bytes[i++], out);
+  }
   bytes.swap(out);
 }
 

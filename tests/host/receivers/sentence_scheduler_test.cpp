@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,9 +17,13 @@ namespace {
 
 constexpr double kLineRate = 480;  // bytes a second
 
-// A sentence of `kind` ("GPRMC") for epoch `epoch`, 72 bytes with its CR LF.
-std::string Line(const std::string& kind, int epoch) {
-  std::string text = "$" + kind + "," + std::to_string(epoch) + ",";
+// A sentence of `kind` ("GPRMC") for epoch `epoch` of a receiver with
+// `perSecond` epochs a second, 72 bytes with its CR LF. Its time field is the
+// epoch's second (6 digits) and hundredths: "000012.30".
+std::string Line(const std::string& kind, int epoch, int perSecond = 1) {
+  char time[16];
+  std::snprintf(time, sizeof time, "%06d.%02d", epoch / perSecond, (epoch % perSecond) * 100 / perSecond);
+  std::string text = "$" + kind + "," + time + ",";
   text.resize(67, '0');
   return text + "*00\r\n";
 }
@@ -46,9 +52,12 @@ std::vector<Sent> RunLine(std::vector<Arrival> arrivals, double until, std::stri
       scheduler.Add(arrivals[next].bytes.data(), arrivals[next].bytes.size(), arrivals[next].at);
       ++next;
     }
-    if (!scheduler.HasByte()) {
-      if (next == arrivals.size()) break;
-      t = arrivals[next].at;
+    // The UART takes no byte before the scheduler lets it go.
+    if (!scheduler.HasByte() || scheduler.NextByteArrival() > t) {
+      double wake = scheduler.HasByte() ? scheduler.NextByteArrival() : until;
+      if (next < arrivals.size()) wake = std::min(wake, arrivals[next].at);
+      if (wake >= until) break;
+      t = wake;
       continue;
     }
     const char c = char(scheduler.TakeByte());
@@ -71,7 +80,7 @@ std::vector<Arrival> Receiver(const std::vector<std::string>& kinds, int epochsP
   std::vector<Arrival> arrivals;
   for (int epoch = 0; epoch < seconds * epochsPerSecond; ++epoch) {
     std::string bytes;
-    for (const std::string& kind : kinds) bytes += Line(kind, epoch);
+    for (const std::string& kind : kinds) bytes += Line(kind, epoch, epochsPerSecond);
     arrivals.push_back({from + double(epoch) / epochsPerSecond, bytes});
   }
   return arrivals;
@@ -86,7 +95,10 @@ std::vector<std::string> MultiConstellation() {  // 1440 bytes
 }
 
 std::string KindOf(const std::string& line) { return line.substr(1, 5); }
-int EpochOf(const std::string& line) { return std::stoi(line.substr(7)); }
+int SecondOf(const std::string& line) { return std::stoi(line.substr(7, 6)); }
+int EpochOf(const std::string& line, int perSecond = 1) {
+  return SecondOf(line) * perSecond + std::stoi(line.substr(14, 2)) * perSecond / 100;
+}
 bool IsPosition(const std::string& line) {
   return line.compare(3, 3, "RMC") == 0 || line.compare(3, 3, "GGA") == 0;
 }
@@ -106,12 +118,12 @@ TEST(SentenceScheduler, ReceiversOfTodayOnA4800BaudLine) {
     bool everythingInOrder;  // byte for byte as sent
     double positionsOnlyFrom;  // from then on only RMC and GGA go out (seconds; 0: not asked)
     double oldestPosition;     // a position sentence starts at most this long after its epoch
-    bool everyRmc;             // each epoch's RMC goes out
+    bool everyRmc;             // the RMC of each second goes out, the first of that second
   };
   const std::vector<Case> cases = {
       {"1 Hz GPS only, each second at once", Receiver(kGpsOnly, 1, 20), 20, 1, true, 0, 0.2, true},
       {"1 Hz multi-constellation", Receiver(MultiConstellation(), 1, 20), 20, 1, false, 1.0, 0.2, true},
-      {"10 Hz GPS only", Receiver(kGpsOnly, 10, 10), 10, 10, false, 1.0, 0.35, false},
+      {"10 Hz GPS only", Receiver(kGpsOnly, 10, 10), 10, 10, false, 1.0, 0.35, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -130,14 +142,148 @@ TEST(SentenceScheduler, ReceiversOfTodayOnA4800BaudLine) {
         EXPECT_TRUE(IsPosition(s.line)) << s.at << " " << s.line;
       }
       if (IsPosition(s.line)) {
-        EXPECT_LE(s.at - double(EpochOf(s.line)) / c.epochsPerSecond, c.oldestPosition) << s.line;
+        EXPECT_LE(s.at - double(EpochOf(s.line, c.epochsPerSecond)) / c.epochsPerSecond, c.oldestPosition) << s.line;
       }
-      if (KindOf(s.line).substr(2) == "RMC") rmcOfEpoch[EpochOf(s.line)] = true;
+      if (KindOf(s.line).substr(2) == "RMC") rmcOfEpoch[EpochOf(s.line, c.epochsPerSecond)] = true;
     }
     if (c.everyRmc) {
-      for (int epoch = 0; epoch < c.seconds * c.epochsPerSecond; ++epoch) EXPECT_TRUE(rmcOfEpoch[epoch]) << epoch;
+      for (int second = 0; second < c.seconds; ++second) {
+        EXPECT_TRUE(rmcOfEpoch[second * c.epochsPerSecond]) << "the first RMC of second " << second;
+      }
     }
   }
+}
+
+// The display loop behind the line, as far as the line's timing matters to
+// it: a receive buffer of 128 bytes that drops what finds it full; one line
+// read after another, each after emptying a buffer that overflowed; and for
+// each RMC the pointer's blink of 16 ticks, during which the buffer fills.
+struct ProgramRun {
+  std::vector<std::string> rmcRead;  // the RMC lines the program read, in order
+  int flushes = 0;
+};
+
+ProgramRun RunProgram(std::vector<Arrival> arrivals, double until) {
+  constexpr double kTick = 65536.0 / 1193182.0;
+  constexpr std::size_t kReceiveBuffer = 128;
+  std::stable_sort(arrivals.begin(), arrivals.end(), [](const Arrival& a, const Arrival& b) { return a.at < b.at; });
+  SentenceScheduler scheduler;
+  scheduler.SetLineRate(kLineRate);
+  ProgramRun run;
+  std::string buffer;
+  bool overflow = false;
+  bool lookAtOverflow = true;  // before the next line is read
+  double busyUntil = 0;
+  double lineFreeAt = 0;
+  std::string line;
+  std::size_t next = 0;
+  for (double t = 0; t < until; t += 0.25 / kLineRate) {
+    while (next < arrivals.size() && arrivals[next].at <= t) {
+      scheduler.Add(arrivals[next].bytes.data(), arrivals[next].bytes.size(), arrivals[next].at);
+      ++next;
+    }
+    if (lineFreeAt <= t && scheduler.HasByte() && scheduler.NextByteArrival() <= t) {
+      const char c = char(scheduler.TakeByte());
+      if (buffer.size() == kReceiveBuffer) {
+        overflow = true;
+      } else {
+        buffer.push_back(c);
+      }
+      lineFreeAt = t + 1 / kLineRate;
+    }
+    if (t < busyUntil) continue;
+    if (lookAtOverflow) {
+      if (overflow) {
+        buffer.clear();
+        overflow = false;
+        ++run.flushes;
+      }
+      lookAtOverflow = false;
+    }
+    while (!buffer.empty()) {
+      const char c = buffer.front();
+      buffer.erase(0, 1);
+      if (c == '\n' && line.empty()) continue;  // the LF after the last line's CR
+      if (c != '\r') {
+        line.push_back(c);
+        continue;
+      }
+      if (line.rfind("$GPRMC", 0) == 0) {
+        run.rmcRead.push_back(line);
+        busyUntil = t + 16 * kTick;
+      }
+      line.clear();
+      lookAtOverflow = true;
+      break;
+    }
+  }
+  return run;
+}
+
+// A GPS-only receiver's epochs of `bytes` or more, sent at once as reads of a
+// pseudo-terminal bring them (4 KB a millisecond), then silence.
+std::vector<Arrival> BurstThenSilence(std::size_t bytes, int& lastSecond) {
+  std::string burst;
+  for (lastSecond = 0;; ++lastSecond) {
+    for (const std::string& kind : kGpsOnly) burst += Line(kind, lastSecond);
+    if (burst.size() >= bytes) break;
+  }
+  std::vector<Arrival> arrivals;
+  for (std::size_t at = 0; at < burst.size(); at += 4096) arrivals.push_back({0.001 * double(at / 4096), burst.substr(at, 4096)});
+  return arrivals;
+}
+
+TEST(SentenceScheduler, ABurstThenSilenceEndsWithItsNewestSecondReadByTheProgram) {
+  for (std::size_t bytes : {std::size_t(1024), std::size_t(64 * 1024), std::size_t(1024 * 1024)}) {
+    SCOPED_TRACE(std::to_string(bytes) + " bytes");
+    int lastSecond = 0;
+    const ProgramRun run = RunProgram(BurstThenSilence(bytes, lastSecond), 6);
+    ASSERT_FALSE(run.rmcRead.empty());
+    EXPECT_EQ(run.rmcRead.back() + "\r\n", Line("GPRMC", lastSecond)) << "the newest position of the burst";
+  }
+}
+
+TEST(SentenceScheduler, TheProgramReadsTheFirstRmcOfEverySecondOfA10HzReceiver) {
+  const ProgramRun run = RunProgram(Receiver(kGpsOnly, 10, 30), 30.5);
+  std::set<int> seconds;
+  for (const std::string& rmc : run.rmcRead) {
+    seconds.insert(SecondOf(rmc));
+    EXPECT_EQ(EpochOf(rmc, 10) % 10, 0) << "not the first of its second: " << rmc;
+  }
+  for (int second = 0; second < 30; ++second) EXPECT_TRUE(seconds.count(second)) << "no RMC of second " << second;
+  EXPECT_EQ(run.flushes, 0) << "the receive buffer overflowed";
+}
+
+TEST(SentenceScheduler, AFloodOfManyTalkersKeepsNoMoreWaitingThanOneOfThem) {
+  // RMC sentences of 9,000 talkers ("$0ARMC" ...), each second's in one read:
+  // whatever the kinds, only the first RMC of the newest second waits.
+  SentenceScheduler scheduler;
+  scheduler.SetLineRate(kLineRate);
+  int talker = 0;
+  for (int second = 0; second < 9; ++second) {
+    std::string flood;
+    for (int i = 0; i < 1000; ++i, ++talker) {
+      const std::string name = {char('0' + talker / 95 % 95), char(' ' + 1 + talker % 94)};
+      flood += Line(name + "RMC", second);
+    }
+    scheduler.Add(flood.data(), flood.size(), 0.1 * second);
+    EXPECT_LE(scheduler.QueuedBytes(), Line("GPRMC", 0).size()) << "second " << second;
+  }
+  std::string out;
+  while (scheduler.HasByte()) out.push_back(char(scheduler.TakeByte()));
+  EXPECT_EQ(SecondOf(out), 8) << out;
+}
+
+TEST(SentenceScheduler, AClockThatStandsStillStillGetsAPositionThroughEverySecond) {
+  // One RMC of the same time over and over, 20 a second, for 10 s.
+  std::vector<Arrival> arrivals;
+  for (int i = 0; i < 200; ++i) arrivals.push_back({0.05 * i, Line("GPRMC", 7) + Line("GPGSV", 7)});
+  std::vector<double> rmcAt;  // once the line is overloaded
+  for (const Sent& s : RunLine(arrivals, 10)) {
+    if (s.at >= 1 && KindOf(s.line) == "GPRMC") rmcAt.push_back(s.at);
+  }
+  EXPECT_GE(rmcAt.size(), 8u);
+  for (std::size_t i = 1; i < rmcAt.size(); ++i) EXPECT_NEAR(rmcAt[i] - rmcAt[i - 1], 1.0, 0.06) << i;
 }
 
 TEST(SentenceScheduler, AfterABacklogTheLineCarriesEverythingAgain) {

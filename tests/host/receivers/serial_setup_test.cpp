@@ -174,15 +174,17 @@ TEST_F(SerialSetupTest, AScriptIsNeverRewritten) {
 TEST(DeviceOpenFailureText, SaysWhatToDo) {
   struct Case {
     int failure;
+    const char* takenBy;
     const char* says;
   } cases[] = {
-      {EACCES, "permission denied: add yourself to the dialout group (sudo usermod -aG dialout $USER) and log in"},
-      {EBUSY, "busy: another program (gpsd?) holds it open exclusively; TERRIX_COM2=gpsd:localhost reads it"},
-      {ENOENT, "cannot open (No such file or directory)"},
+      {EACCES, "", "permission denied: add yourself to the dialout group (sudo usermod -aG dialout $USER) and log in"},
+      {EBUSY, "", "busy: another program (gpsd?) holds it open exclusively; TERRIX_COM2=gpsd:localhost reads it"},
+      {EBUSY, "COM1", "busy: COM1 has it"},
+      {ENOENT, "", "cannot open (No such file or directory)"},
   };
   for (const Case& c : cases) {
     // /dev/null belongs to root's group, which says nothing of serial devices.
-    EXPECT_EQ(host::DeviceOpenFailureText(c.failure, "/dev/null", "COM2").rfind(c.says, 0), 0u) << c.says;
+    EXPECT_EQ(host::DeviceOpenFailureText(c.failure, "/dev/null", "COM2", c.takenBy).rfind(c.says, 0), 0u) << c.says;
   }
 }
 

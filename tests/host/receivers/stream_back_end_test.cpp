@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -30,7 +32,7 @@ using testing_support::WaitFor;
 // reordered byte.
 std::uint8_t StreamByte(std::size_t position) { return std::uint8_t(position % 251); }
 
-// Hands the read end of a pipe to the back end once.
+// Hands the read end of a pipe (or any descriptor) to the back end once.
 class PipeConnector : public StreamConnector {
  public:
   explicit PipeConnector(int readEnd) : readEnd_(readEnd) {}
@@ -111,6 +113,52 @@ TEST_F(FloodedBackEndTest, TheProgramIsWokenForLineEndsNotForEveryRead) {
   std::string received;
   while (ByteWaiting()) received.push_back(char(backEnd_->TakeByte()));
   EXPECT_EQ(received, sentence);
+}
+
+TEST_F(FloodedBackEndTest, LinesEndedByLfAloneOrRunIntoByBinaryArriveAsWholeCrLfLines) {
+  ASSERT_TRUE(WaitFor([this] { return backEnd_->Connected(); }));
+  const std::string rmc = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A";
+  const std::string gga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47";
+  const std::string ubx("\xB5\x62\x01\x07\x00", 5);
+  const std::string sent = rmc + "\n" + ubx + gga + "\n" + std::string(3, '\0') + rmc + "\n";
+  ASSERT_EQ(::write(writeEnd_, sent.data(), sent.size()), ssize_t(sent.size()));
+  const std::string expected = rmc + "\r\n" + gga + "\r\n" + rmc + "\r\n";
+  std::string received;
+  ASSERT_TRUE(WaitFor([&] {
+    while (ByteWaiting()) received.push_back(char(backEnd_->TakeByte()));
+    return received.size() >= expected.size();
+  }));
+  EXPECT_EQ(received, expected);
+}
+
+TEST(StreamBackEndBacklog, APseudoTerminalsBacklogIsReadInLargePiecesAsOverTcp) {
+  // 2 MB through a pseudo-terminal, which hands over about 4 KB a read. Rested
+  // after every such read, the reader would need about 12 s of rests alone;
+  // read in pieces of 64 KB it needs under 2 s.
+  int feedEnd = -1;
+  int readEnd = -1;
+  ASSERT_EQ(::openpty(&readEnd, &feedEnd, nullptr, nullptr, nullptr), 0);
+  termios raw{};
+  ::tcgetattr(feedEnd, &raw);
+  ::cfmakeraw(&raw);
+  ::tcsetattr(feedEnd, TCSANOW, &raw);
+  ::fcntl(readEnd, F_SETFL, ::fcntl(readEnd, F_GETFL) | O_NONBLOCK);
+  auto backEnd = std::make_unique<StreamBackEnd>("COM1", std::make_unique<PipeConnector>(readEnd), [] {});
+  const std::string sentence = "$GPGSV,3,1,11,03,03,111,00,04,15,270,00,06,01,010,00,13,06,292,00*74\r\n";
+  std::string backlog;
+  while (backlog.size() < 2 * 1024 * 1024) backlog += sentence;
+  const auto start = std::chrono::steady_clock::now();
+  std::size_t written = 0;
+  while (written < backlog.size()) {
+    const ssize_t wrote = ::write(feedEnd, backlog.data() + written, backlog.size() - written);
+    ASSERT_GT(wrote, 0);
+    written += std::size_t(wrote);
+  }
+  // The last of it is in the pseudo-terminal's small buffer now.
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 8.0) << "seconds to take 2 MB from a pseudo-terminal";
+  backEnd.reset();
+  ::close(feedEnd);
 }
 
 }  // namespace

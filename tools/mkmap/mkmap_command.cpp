@@ -221,8 +221,11 @@ int RunMkmap(const char* name, int argc, char** argv) {
     return tool_arguments::Failure(kFailureName, calibration.error() + "; " + options.output + " left as it was");
   }
   if (!WritePicture(picture, options, map.stream(), error)) {
-    // The temporary copies go with `map` and `calibration`.
-    return tool_arguments::Failure(kFailureName, options.input + ": " + error);
+    // The temporary copies go with `map` and `calibration`. A failed write is
+    // the output's fault, worded as every command words it.
+    const bool writeFailed = error.rfind("write failed", 0) == 0;
+    return tool_arguments::Failure(kFailureName, writeFailed ? tool_arguments::CannotWrite(options.output + ": " + error)
+                                                             : options.input + ": " + error);
   }
   if (!calibrated) {
     if (!map.Commit()) {

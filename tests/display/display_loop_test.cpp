@@ -171,6 +171,24 @@ INSTANTIATE_TEST_SUITE_P(
                                true}),
     [](const ::testing::TestParamInfo<HaltCase>& info) { return std::string(info.param.what); });
 
+// At pace F a note follows at once after the user went on from the last one:
+// an Escape pressed 0.3 s later falls into the next note's chime, and must
+// end the display there rather than leave it halted.
+TEST_F(DisplayLoopTest, AtPaceFEscapeSoonAfterGoingOnFromANoteEndsTheDisplay) {
+  std::vector<std::string> log;
+  for (int k = 0; k < 10; ++k) {
+    log.push_back(RmcAt(810 + k, 300));
+    log.push_back("$NOTE STOP " + std::to_string(k));
+  }
+  ReplayLog(log);
+  KeyAt(5, 'F');             // read at the end of the first pass, tick 36
+  KeyAt(100, 'x');           // goes on from the first note's halt
+  KeyAt(105, kEscapeWord);   // 0.3 s later, while the next note chimes
+  KeyAt(2000, kEscapeWord);  // only an Escape lost at the note reaches this
+  StartGpsDisplay();
+  EXPECT_LT(Ticks(), 150u) << "the Escape was thrown away and the display stayed halted";
+}
+
 TEST_F(DisplayLoopTest, WithoutAnyDataTheDisplayWaitsAndSaysSo) {
   shared.replayActive = 0;
   shared.gpsPort = "";  // a port that failed to open

@@ -7,6 +7,7 @@
 
 #include <utility>
 
+#include "formats/control_points.h"
 #include "formats/dataset_chain.h"
 #include "formats/gdal_setup.h"
 #include "formats/lightness_bands.h"
@@ -191,7 +192,15 @@ bool GeoreferencedPicture::Open(const std::string& path, const PictureRequest& r
   }
   // The user's edges take the place of whatever georeferencing the file has.
   std::optional<LatLonBounds> edges = request.bounds;
-  if (!request.bounds) {
+  if (!request.controlPoints.empty()) {
+    Step tied;
+    if (!TieToControlPoints(opened->chain, request.controlPoints, request.thinPlateSpline, edges, tied.change,
+                            tied.error)) {
+      error = tied.error;
+      return false;
+    }
+    if (!take(std::move(tied)) || (!edges && !ReadEdges(opened->chain.top(), edges, error))) return false;
+  } else if (!request.bounds) {
     if (!take(WarpToLatLon(opened->chain.top())) || !ReadEdges(opened->chain.top(), edges, error)) return false;
   }
   // The bands and their range from the picture before any scaling: the

@@ -34,6 +34,10 @@ class Frontend {
   virtual ~Frontend() = default;
   // A new 640x200 frame, one byte a pixel (0 dark, 1 lit).
   virtual void Present(const std::vector<std::uint8_t>& pixels) = 0;
+  // Whether anything looks at the frames: a frontend without a screen says
+  // no, and the machine then neither renders nor presents them (a screenshot
+  // renders the screen memory itself when it is due).
+  virtual bool WantsFrames() const { return true; }
   // The speaker: a square wave of `hertz` while `on`.
   virtual void Speaker(bool on, double hertz) = 0;
   // Hands over keys typed since the last call (BIOS key words: scan code high,
@@ -56,6 +60,11 @@ class EventSource {
   // before it may wait until the program next looks (every call into the
   // machine pumps what is due); by default every change wakes it.
   virtual Cycles NextWake(Cycles now) { return NextDue(now); }
+  // Whether a program that pauses for whole clock ticks, looking at nothing
+  // but the tick counter meanwhile, must still be woken at NextWake. A device
+  // that keeps its data until it is served (a UART whose bytes keep their
+  // places on the line) need not: the pause ends with all of it delivered.
+  virtual bool WakesTickPauses() const { return true; }
   virtual void Pump(Cycles now) = 0;
 };
 

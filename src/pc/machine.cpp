@@ -148,11 +148,18 @@ void Machine::PollHostInput() {
   }
 }
 
-void Machine::WaitForEventTicks(std::uint32_t ticks) {
+void Machine::WaitForEventTicks(std::uint32_t ticks) { WaitUntilTicks(ticks, false); }
+
+void Machine::PauseTicks(std::uint32_t ticks) { WaitUntilTicks(ticks, true); }
+
+void Machine::WaitUntilTicks(std::uint32_t ticks, bool tickPause) {
   Sync();
   Cycles now = clock_.Now();
   Cycles deadline = TicksToCycles(CyclesToTicks(now) + std::max<std::uint32_t>(ticks, 1));
-  for (EventSource* source : sources_) deadline = std::min(deadline, std::max(now, source->NextWake(now)));
+  for (EventSource* source : sources_) {
+    if (tickPause && !source->WakesTickPauses()) continue;
+    deadline = std::min(deadline, std::max(now, source->NextWake(now)));
+  }
   if (keyFeeder_ && KeyboardEmpty()) deadline = std::min(deadline, std::max(now, keyFeeder_->NextDue(now)));
   if (deadline <= now) deadline = now + 1;
   if (clock_.IsVirtual()) {
@@ -277,6 +284,9 @@ void Machine::RunExitRoutines() {
 }
 
 void Machine::PresentIfChanged(bool force) {
+  // Rendering and copying a frame that nobody sees was most of the work of a
+  // headless display: the change flag stays set for whoever looks later.
+  if (!frontend_.WantsFrames()) return;
   Cycles now = clock_.Now();
   if (!force && !clock_.IsVirtual() && now - lastPresent_ < kPresentInterval) return;
   if (!cga_->TakeChanged()) return;

@@ -88,6 +88,11 @@ class Machine {
   // The same for a program that needs to look at the tick counter only after
   // `ticks` tick boundaries (a time-out): it sleeps through the ticks before.
   void WaitForEventTicks(std::uint32_t ticks);
+  // The same for a program that pauses and looks at nothing but the tick
+  // counter until then: event sources that keep their data until served do
+  // not wake it (a received line waits in the UART), so a pause of n ticks
+  // costs about n wake-ups, not one for every line that arrives meanwhile.
+  void PauseTicks(std::uint32_t ticks);
   Cycles Now() { return clock_.Now(); }
   // The BIOS tick counter (time of day).
   std::uint32_t Ticks() const;
@@ -135,6 +140,7 @@ class Machine {
 
  private:
   void DeliverInterrupts();
+  void WaitUntilTicks(std::uint32_t ticks, bool tickPause);
   void UpdateTickCounter();
   void PollHostInput();
 

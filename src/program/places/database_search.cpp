@@ -14,25 +14,27 @@ bool SearchDatabase(const std::string& fileName, const std::string& searchWord, 
   if (dos.OpenChannel(kWorkFileChannel, fileName, pc::ChannelMode::Input, shared.fileBufferSize) != 0) return false;
   const PlaceWordPattern pattern(searchWord);
   bool escaped = false;
-  auto escapePressed = [&] {
-    escaped = escaped || (pollEscape && ReadKey() == shared.keyEsc);
-    return escaped;
-  };
+  // Asked before every line, those without the word included.
+  std::function<bool()> keepGoing;
+  if (pollEscape) {
+    keepGoing = [&] {
+      escaped = escaped || ReadKey() == shared.keyEsc;
+      return !escaped;
+    };
+  }
   int matches = 0;
   std::string line;
   if (dos.SeekChannel(kWorkFileChannel, start) == 0) {
     PlaceRecordReader records(dos, kWorkFileChannel, shared.fileBufferSize);
-    while (matches < maxRecords && !escapePressed()) {
-      const PlaceRecordReader::Result result = records.Next(line, [&] { return !escapePressed(); });
+    while (matches < maxRecords) {
+      const PlaceRecordReader::Result result = records.Next(line, keepGoing, &pattern);
       if (result == PlaceRecordReader::Result::kEnd || result == PlaceRecordReader::Result::kStopped) break;
       if (result == PlaceRecordReader::Result::kTooLong) {
         if (tooLongRecords != nullptr) ++*tooLongRecords;
         continue;
       }
-      if (pattern.FoundIn(line)) {
-        ++matches;
-        onMatch(line);
-      }
+      ++matches;
+      onMatch(line);
     }
   }
   dos.CloseChannel(kWorkFileChannel);

@@ -1,64 +1,157 @@
 #include "places/place_record_reader.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "pc/dos/dos_files.h"
 #include "places/place_records.h"
+#include "places/place_word.h"
+#include "util/byte_scan.h"
 
 PlaceRecordReader::PlaceRecordReader(pc::DosFileSystem& dos, int channel, int pieceBytes)
-    : dos_(dos), channel_(channel), pieceBytes_(std::max(pieceBytes, 1)) {}
+    // A piece never holds more than a whole record may: so only a line that
+    // began in an earlier piece can be too long.
+    : dos_(dos), channel_(channel), pieceBytes_(std::clamp(pieceBytes, 1, int(kLongestPlaceRecord))) {}
 
 bool PlaceRecordReader::ReadPiece() {
+  if (ended_) return false;
+  bytes_.erase(0, at_);
+  at_ = 0;
+  // The last piece comes with the error that the file ended; its bytes count.
+  if (dos_.ReadBytes(channel_, pieceBytes_, piece_) != 0) ended_ = true;
+  bytes_ += piece_;
+  return true;
+}
+
+std::size_t PlaceRecordReader::LastLineEndBefore(std::size_t from, std::size_t to) const {
+  const char* begin = bytes_.data() + from;
+  const auto* lineFeed = static_cast<const char*>(memrchr(begin, '\n', to - from));
+  const auto* carriageReturn = static_cast<const char*>(memrchr(begin, '\r', to - from));
+  std::size_t last = std::string::npos;
+  if (lineFeed != nullptr) last = std::size_t(lineFeed - bytes_.data());
+  if (carriageReturn != nullptr && (last == std::string::npos || std::size_t(carriageReturn - bytes_.data()) > last)) {
+    last = std::size_t(carriageReturn - bytes_.data());
+  }
+  return last;
+}
+
+std::size_t PlaceRecordReader::WholeLinesEnd() const {
+  if (ended_) return bytes_.size();
+  std::size_t last = LastLineEndBefore(at_, bytes_.size());
+  // A CR last ends a whole line, but whether it is CR or CR LF the next piece tells.
+  if (last != std::string::npos && last + 1 == bytes_.size() && bytes_[last] == '\r') {
+    last = LastLineEndBefore(at_, last);
+  }
+  return last == std::string::npos ? at_ : AfterLineEnd(last);
+}
+
+std::size_t PlaceRecordReader::LineEndFrom(std::size_t from, std::size_t limit) const {
+  const char* begin = bytes_.data();
+  const char* end = byte_scan::FindFirst(
+      begin + from, begin + limit,
+      [](std::uint64_t word) { return byte_scan::BytesEqual(word, '\r') | byte_scan::BytesEqual(word, '\n'); },
+      [](unsigned char c) { return c == '\r' || c == '\n'; });
+  return std::size_t(end - begin);
+}
+
+std::size_t PlaceRecordReader::AfterLineEnd(std::size_t lineEnd) const {
+  if (bytes_[lineEnd] == '\r' && lineEnd + 1 < bytes_.size() && bytes_[lineEnd + 1] == '\n') return lineEnd + 2;
+  return lineEnd + 1;
+}
+
+bool PlaceRecordReader::AskBeforeLine(const std::function<bool()>& keepGoing) {
+  if (asked_ || !keepGoing) return true;
+  if (!keepGoing()) return false;
+  asked_ = true;
+  return true;
+}
+
+bool PlaceRecordReader::PassOver(std::size_t until, const std::function<bool()>& keepGoing) {
+  if (!keepGoing) {
+    if (until != at_) asked_ = false;
+    at_ = until;
+    return true;
+  }
+  while (at_ < until) {
+    if (!AskBeforeLine(keepGoing)) return false;
+    // The last line of the file may have no end.
+    const std::size_t lineEnd = LineEndFrom(at_, until);
+    at_ = lineEnd == until ? until : AfterLineEnd(lineEnd);
+    asked_ = false;
+  }
+  return true;
+}
+
+PlaceRecordReader::Result PlaceRecordReader::PassOverLongLine(const std::function<bool()>& keepGoing) {
   for (;;) {
-    piece_.clear();
-    at_ = 0;
-    if (ended_) return false;
-    // The last piece comes with the error that the file ended; its bytes count.
-    if (dos_.ReadBytes(channel_, pieceBytes_, piece_) != 0) ended_ = true;
-    if (skipLineFeed_ && !piece_.empty()) {
-      if (piece_[0] == '\n') at_ = 1;
-      skipLineFeed_ = false;
+    const std::size_t end = LineEndFrom(at_, bytes_.size());
+    // A CR last may have its LF in the next piece.
+    const bool lastReturn = end + 1 == bytes_.size() && bytes_[end] == '\r' && !ended_;
+    if (end < bytes_.size() && !lastReturn) {
+      at_ = AfterLineEnd(end);
+      asked_ = false;
+      return Result::kTooLong;
     }
-    // A piece that held only the LF of the last line's end holds nothing of the next.
-    if (at_ < piece_.size()) return true;
+    at_ = end;  // drops what was read of the line, keeping a CR that may end it
+    if (!ReadPiece()) {
+      at_ = bytes_.size();
+      asked_ = false;
+      return Result::kTooLong;
+    }
+    if (keepGoing && !keepGoing()) return Result::kStopped;
   }
 }
 
-PlaceRecordReader::Result PlaceRecordReader::Next(std::string& record, const std::function<bool()>& keepGoing) {
+PlaceRecordReader::Result PlaceRecordReader::Next(std::string& record, const std::function<bool()>& keepGoing,
+                                                  const PlaceWordPattern* word) {
   record.clear();
-  bool tooLong = false;
-  bool any = false;  // a byte of this line, or its end, was seen
+  if (word != nullptr && word->empty()) word = nullptr;  // an empty word is in every line
   for (;;) {
-    if (at_ >= piece_.size()) {
-      if (!ReadPiece()) {
-        if (!any) return Result::kEnd;
-        return tooLong ? Result::kTooLong : Result::kRecord;  // the last line has no line end
+    const std::size_t whole = WholeLinesEnd();
+    if (whole == at_) {
+      if (ended_) return Result::kEnd;
+      if (bytes_.size() - at_ > kLongestPlaceRecord) {
+        if (!AskBeforeLine(keepGoing)) return Result::kStopped;
+        return PassOverLongLine(keepGoing);
       }
-      if (tooLong && !keepGoing()) return Result::kStopped;
+      ReadPiece();
+      continue;
     }
-    any = true;
-    const char* begin = piece_.data() + at_;
-    const char* end = piece_.data() + piece_.size();
-    const char* stop = std::find_if(begin, end, [](char c) { return c == '\r' || c == '\n'; });
-    if (!tooLong) {
-      if (record.size() + std::size_t(stop - begin) > kLongestPlaceRecord) {
-        tooLong = true;
-        record.clear();
-        record.shrink_to_fit();
+    // The first line may have come in several pieces, and be too long; each
+    // line behind it lies in the last piece.
+    const std::size_t firstEnd = LineEndFrom(at_, whole);
+    if (firstEnd - at_ > kLongestPlaceRecord) {
+      if (!AskBeforeLine(keepGoing)) return Result::kStopped;
+      at_ = firstEnd == whole ? whole : AfterLineEnd(firstEnd);
+      asked_ = false;
+      return Result::kTooLong;
+    }
+    // The first line that may hold the word: the one where its first match
+    // among the whole lines begins. Every line before it holds none, or that
+    // match would have been found first.
+    std::size_t candidate = at_;
+    if (word != nullptr) {
+      const std::size_t found = word->FindIn(bytes_.data() + at_, whole - at_);
+      if (found == whole - at_) {
+        candidate = whole;
       } else {
-        record.append(begin, stop);
+        const std::size_t last = LastLineEndBefore(at_, at_ + found);
+        candidate = last == std::string::npos ? at_ : last + 1;
+        // The LF of a CR LF belongs to the line before it.
+        if (candidate > at_ && bytes_[candidate - 1] == '\r' && bytes_[candidate] == '\n') ++candidate;
       }
     }
-    at_ = std::size_t(stop - piece_.data());
-    if (stop == end) continue;
-    ++at_;
-    if (*stop == '\r') {
-      if (at_ < piece_.size()) {
-        if (piece_[at_] == '\n') ++at_;
-      } else {
-        skipLineFeed_ = true;
-      }
-    }
-    return tooLong ? Result::kTooLong : Result::kRecord;
+    if (!PassOver(candidate, keepGoing)) return Result::kStopped;
+    if (at_ == whole) continue;
+    if (!AskBeforeLine(keepGoing)) return Result::kStopped;
+    const std::size_t lineEnd = LineEndFrom(at_, whole);
+    const char* line = bytes_.data() + at_;
+    const std::size_t length = lineEnd - at_;
+    at_ = lineEnd == whole ? whole : AfterLineEnd(lineEnd);
+    asked_ = false;
+    // A match found across a line end (a "?" on it) is none.
+    if (word != nullptr && word->FindIn(line, length) == length) continue;
+    record.assign(line, length);
+    return Result::kRecord;
   }
 }

@@ -239,12 +239,23 @@ TEST_F(PlaceConverters, SearchPrintsTheMatchesInFileOrderUpToTheMaximum) {
   ASSERT_EQ(Tool("search cities town"), 0);
   EXPECT_EQ(OutputLines().size(), 99u);
   EXPECT_EQ(OutputLines().front(), "\"Town 1\",1,2,3");
-  ASSERT_EQ(Tool("search cities T?WN 0"), 0);
+  ASSERT_EQ(Tool("search cities T?WN 1"), 0);
   EXPECT_EQ(OutputLines(), std::vector<std::string>{"\"Town 1\",1,2,3"});
   ASSERT_EQ(Tool("search cities 'N 15' 99"), 0);
   EXPECT_EQ(OutputLines(), (std::vector<std::string>{"\"Town 15\",1,2,3", "\"Town 150\",1,2,3"}));
-  ASSERT_EQ(Tool("search cities nowhere"), 0);
+  // Nothing found ends with status 1, as grep's does.
+  EXPECT_EQ(Tool("search cities nowhere"), 1);
   EXPECT_TRUE(OutputLines().empty());
+  EXPECT_EQ(ReadFile("err.txt"), "");
+  EXPECT_EQ(Tool("search cities '...'"), 1);
+  // MAX is 1 to 99, as the usage says; what lies beyond is refused, not brought into the range.
+  for (const char* max : {"0", "100", "32768", "ten", "5x"}) {
+    EXPECT_EQ(Tool(std::string("search cities town ") + max), 2) << max;
+    EXPECT_TRUE(OutputLines().empty()) << max;
+    EXPECT_NE(ReadFile("err.txt").find("MAX is a number of matches from 1 to 99"), std::string::npos) << max;
+  }
+  ASSERT_EQ(Tool("search cities town 99"), 0);
+  EXPECT_EQ(OutputLines().size(), 99u);
   EXPECT_EQ(Tool("search airports town"), 1);
   EXPECT_EQ(ReadFile("err.txt"), "terrix-tool search: cannot open AIRPORTS.DAT: No such file or directory\n");
   EXPECT_EQ(Tool("search planets town"), 2);
@@ -293,7 +304,8 @@ TEST_F(PlaceConverters, MkplacesReadsGeoNamesTablesAsPublished) {
       {"東京", {}},  // spelt "dong jing", not a wildcard for every record
   };
   for (const auto& search : searches) {
-    ASSERT_EQ(Tool(std::string("search cities '") + search.word + "'"), 0) << ReadFile("err.txt");
+    ASSERT_EQ(Tool(std::string("search cities '") + search.word + "'"), search.found.empty() ? 1 : 0)
+        << ReadFile("err.txt");
     EXPECT_EQ(OutputLines(), search.found) << search.word;
   }
 }
@@ -392,7 +404,7 @@ TEST_F(PlaceConverters, SearchSpellsTheWordAsMkplacesDoesAndRefusesWhatItCannot)
   } cases[] = {
       {"Zürich", 0, {"\"Zürich\",8.55,47.37,1385"}},
       {"ZÜRICH", 0, {"\"Zürich\",8.55,47.37,1385"}},
-      {"Łódź", 0, {}},  // the PC keeps ó: Lódz is not Lodz
+      {"Łódź", 1, {}},  // the PC keeps ó: Lódz is not Lodz
       {"łodz", 0, {"\"Lodz\",19.47,51.75,0"}},
       {"Москва", 0, {"\"Moskva\",37.62,55.75,0"}},
       {"Щёлково", 0, {"\"Shchelkovo\",38,55.92,472"}},

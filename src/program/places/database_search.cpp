@@ -1,3 +1,4 @@
+#include "pc/bios/bios_keyboard.h"
 #include "pc/dos/dos_files.h"
 #include "pc/machine.h"
 #include "places/place_record_reader.h"
@@ -18,6 +19,9 @@ bool SearchDatabase(const std::string& fileName, const std::string& searchWord, 
   std::function<bool()> keepGoing;
   if (pollEscape) {
     keepGoing = [&] {
+      // Most looks find the keyboard as it was a moment ago, and ReadKey
+      // would only say so at greater length.
+      if (!escaped && !pc::KeyMayBeWaiting()) return true;
       escaped = escaped || ReadKey() == shared.keyEsc;
       return !escaped;
     };

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "pc/dos/dos_files.h"
 #include "places/place_records.h"
 #include "places/place_word.h"
@@ -47,11 +51,22 @@ std::size_t PlaceRecordReader::WholeLinesEnd() const {
 
 std::size_t PlaceRecordReader::LineEndFrom(std::size_t from, std::size_t limit) const {
   const char* begin = bytes_.data();
-  const char* end = byte_scan::FindFirst(
-      begin + from, begin + limit,
-      [](std::uint64_t word) { return byte_scan::BytesEqual(word, '\r') | byte_scan::BytesEqual(word, '\n'); },
+  const char* p = begin + from;
+  const char* const end = begin + limit;
+#ifdef __SSE2__
+  // Sixteen bytes at a time: a search passes over every line end of the file.
+  const __m128i carriageReturn = _mm_set1_epi8('\r');
+  const __m128i lineFeed = _mm_set1_epi8('\n');
+  for (; end - p >= 16; p += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const int ends = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, carriageReturn), _mm_cmpeq_epi8(bytes, lineFeed)));
+    if (ends != 0) return std::size_t(p - begin) + std::size_t(__builtin_ctz(unsigned(ends)));
+  }
+#endif
+  const char* found = byte_scan::FindFirst(
+      p, end, [](std::uint64_t word) { return byte_scan::BytesEqual(word, '\r') | byte_scan::BytesEqual(word, '\n'); },
       [](unsigned char c) { return c == '\r' || c == '\n'; });
-  return std::size_t(end - begin);
+  return std::size_t(found - begin);
 }
 
 std::size_t PlaceRecordReader::AfterLineEnd(std::size_t lineEnd) const {
@@ -66,16 +81,52 @@ bool PlaceRecordReader::AskBeforeLine(const std::function<bool()>& keepGoing) {
   return true;
 }
 
+namespace {
+
+// A bit for each CR or LF among the first min(16, count) bytes.
+inline __attribute__((always_inline)) unsigned LineEndBits(const char* p, std::size_t count) {
+#ifdef __SSE2__
+  if (count >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return unsigned(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')))));
+  }
+#endif
+  unsigned bits = 0;
+  for (std::size_t k = 0; k < count && k < 16; ++k) {
+    if (p[k] == '\r' || p[k] == '\n') bits |= 1u << k;
+  }
+  return bits;
+}
+
+}  // namespace
+
 bool PlaceRecordReader::PassOver(std::size_t until, const std::function<bool()>& keepGoing) {
   if (!keepGoing) {
     if (until != at_) asked_ = false;
     at_ = until;
     return true;
   }
+  // The line ends are found sixteen bytes at a time, each block once,
+  // however many lines it holds.
+  const char* data = bytes_.data();
+  std::size_t block = at_;
+  unsigned ends = LineEndBits(data + block, until - block);
   while (at_ < until) {
     if (!AskBeforeLine(keepGoing)) return false;
-    // The last line of the file may have no end.
-    const std::size_t lineEnd = LineEndFrom(at_, until);
+    std::size_t lineEnd = until;  // the last line of the file may have no end
+    for (;;) {
+      if (ends != 0) {
+        const std::size_t end = block + std::size_t(__builtin_ctz(ends));
+        ends &= ends - 1;
+        if (end < at_) continue;  // the LF of a CR LF already passed
+        lineEnd = end;
+        break;
+      }
+      block += 16;
+      if (block >= until) break;
+      ends = LineEndBits(data + block, until - block);
+    }
     at_ = lineEnd == until ? until : AfterLineEnd(lineEnd);
     asked_ = false;
   }

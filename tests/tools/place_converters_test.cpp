@@ -275,20 +275,24 @@ TEST_F(PlaceConverters, MkplacesReadsGeoNamesTablesAsPublished) {
   // GeoNames' ASCII name for a name in another script; names shared by
   // several places with their country, and their state where the country
   // has several.
+  // Their other names after the fields the program reads: the source's
+  // own name where the record took the ASCII one (東京, spelt dong jing),
+  // then GeoNames' alternate names not already found by the name.
   const std::string expected =
-      "\"Z\x81rich\",8.55,47.36667,1385\r\n"
-      "\"Tokyo\",139.69171,35.6895,144\r\n"
-      "\"Moscow\",37.61556,55.75222,472\r\n"
-      "\"Krak\xA2w\",19.93658,50.06143,719\r\n"
+      "\"Z\x81rich\",8.55,47.36667,1385,\"Zuerich|Zurigo|Zurique\"\r\n"
+      "\"Tokyo\",139.69171,35.6895,144,\"dong jing|Edo|TYO|Tokio\"\r\n"
+      "\"Moscow\",37.61556,55.75222,472,\"Moskva|Moscou\"\r\n"
+      "\"Krak\xA2w\",19.93658,50.06143,719,\"Cracovia|Cracow\"\r\n"
       "\"Springfield, US-MO\",-93.29824,37.21533,1299\r\n"
       "\"Springfield, US-MA\",-72.58981,42.10148,69\r\n"
       "\"Springfield, NZ\",171.93333,-43.33333,0\r\n"
-      "\"London, GB\",-0.12574,51.50853,82\r\n"
+      "\"London, GB\",-0.12574,51.50853,82,\"Londres|Londra\"\r\n"
       "\"London, CA\",-81.23304,42.98339,827\r\n"
-      "\"Berlin\",13.41053,52.52437,243\r\n";
+      "\"Berlin\",13.41053,52.52437,243,\"Berlino|Berlim\"\r\n";
   EXPECT_EQ(ReadFile("CITIES.DAT"), expected);
   EXPECT_EQ(OutputLines(), std::vector<std::string>{"mkplaces: 10 of 10 places written to CITIES.DAT (read as UTF-8); 2 "
-                                                    "respelt in Latin letters, 5 told apart by their country or region; dropped: none"});
+                                                    "respelt in Latin letters, 5 told apart by their country or region, 6 with other names "
+                                                    "kept for the search; dropped: none"});
   // The same table under another name, named by the option.
   WriteFile("places.csv", PlaceList("cities-geonames.txt"));
   ASSERT_EQ(Tool("mkplaces cities places.csv BY-OPTION.DAT --format geonames"), 0) << ReadFile("err.txt");
@@ -298,16 +302,46 @@ TEST_F(PlaceConverters, MkplacesReadsGeoNamesTablesAsPublished) {
     const char* word;
     std::vector<std::string> found;
   } searches[] = {
-      {"zurich", {"\"Zürich\",8.55,47.36667,1385"}},
-      {"krakow", {"\"Kraków\",19.93658,50.06143,719"}},
+      {"zurich", {"\"Zürich\",8.55,47.36667,1385,\"Zuerich|Zurigo|Zurique\""}},
+      {"krakow", {"\"Kraków\",19.93658,50.06143,719,\"Cracovia|Cracow\""}},
       {"springfield, us", {"\"Springfield, US-MO\",-93.29824,37.21533,1299", "\"Springfield, US-MA\",-72.58981,42.10148,69"}},
-      {"東京", {}},  // spelt "dong jing", not a wildcard for every record
+      {"東京", {"\"Tokyo\",139.69171,35.6895,144,\"dong jing|Edo|TYO|Tokio\""}},  // spelt "dong jing"
+      {"Москва", {"\"Moscow\",37.61556,55.75222,472,\"Moskva|Moscou\""}},
+      {"東京都", {}},  // spelt "dong jing du", not a wildcard for every record
   };
   for (const auto& search : searches) {
     ASSERT_EQ(Tool(std::string("search cities '") + search.word + "'"), search.found.empty() ? 1 : 0)
         << ReadFile("err.txt");
     EXPECT_EQ(OutputLines(), search.found) << search.word;
   }
+}
+
+// A city is found by the names people use for it, typed in Latin letters
+// or in its own script, which the search spells as mkplaces spelt the
+// names it kept; the record's own name comes first, and the one the list shows.
+TEST_F(PlaceConverters, MkplacesKeepsOtherNamesSoTheSearchFindsAPlaceByThem) {
+  WriteFile("cities500.txt", PlaceList("cities-geonames-other-names.txt"));
+  ASSERT_EQ(Tool("mkplaces cities cities500.txt CITIES.DAT"), 0) << ReadFile("err.txt");
+  const struct {
+    const char* word;
+    const char* name;
+  } searches[] = {
+      {"Москва", "Moscow"}, {"moskva", "Moscow"},    {"Moskau", "Moscow"}, {"Αθήνα", "Athens"},
+      {"athina", "Athens"}, {"Київ", "Kyiv"},        {"kiev", "Kyiv"},     {"北京", "Beijing"},
+      {"peking", "Beijing"}, {"nuernberg", "Nürnberg"}, {"goeteborg", "Göteborg"}, {"gothenburg", "Göteborg"},
+  };
+  for (const auto& search : searches) {
+    ASSERT_EQ(Tool(std::string("search cities '") + search.word + "'"), 0) << search.word << ReadFile("err.txt");
+    ASSERT_EQ(OutputLines().size(), 1u) << search.word;
+    EXPECT_EQ(OutputLines()[0].substr(0, std::strlen(search.name) + 3), std::string("\"") + search.name + "\",")
+        << search.word;
+  }
+  // A name the record's own name holds already is not kept again.
+  const std::string cities = ReadFile("CITIES.DAT");
+  EXPECT_EQ(cities.find("|N\x81rnberg"), std::string::npos);
+  EXPECT_NE(cities.find("\"Moscow\",37.61556,55.75222,472,\"MOW|Maskva|Moscou|Moskau|Moskva|Moskwa|mo si ke|"),
+            std::string::npos)
+      << cities;
 }
 
 TEST_F(PlaceConverters, MkplacesMakesAirportsFindableByCodeAndTown) {

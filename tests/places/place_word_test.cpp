@@ -38,6 +38,9 @@ const WordCase kWordCases[] = {
     {"x\xFFy", "y", 3},                          // high bytes before the match
     {"\x81\x81\x81\x81\x81\x81\x81\x81\x81u", "uu", 1},
     {"......................u..", "U", 23},      // past a whole word of bytes
+    {"................................................................u..", "U", 65},  // past 32 bytes and more
+    {"........................................Z\x81rich.........................", "zurich", 41},
+    {"..............................................................xyz", "xyz", 63},  // the last start of all
 };
 
 TEST(PlaceWord, PlainLettersFindTheirAccentedFormsAndCaseIsIgnored) {

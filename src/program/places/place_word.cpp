@@ -5,6 +5,9 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -179,6 +182,44 @@ unsigned QuickMask(const Test& test, const char* at) {
 
 }  // namespace
 
+#if defined(__x86_64__) && defined(__GNUC__)
+namespace {
+
+__attribute__((target("avx2"))) unsigned WideQuickMask(unsigned char one, unsigned char other, bool high, const char* at) {
+  const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  const __m256i either = _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(char(one))),
+                                         _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(char(other))));
+  unsigned mask = unsigned(_mm256_movemask_epi8(either));
+  if (high) mask |= unsigned(_mm256_movemask_epi8(bytes));
+  return mask;
+}
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+
+}  // namespace
+
+__attribute__((target("avx2"))) std::size_t PlaceWordPattern::Form::FindWide(const char* bytes, std::size_t lastStart,
+                                                                            std::size_t& start) const {
+  if (!kHasAvx2) return std::string::npos;
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes);
+  for (; start + 31 <= lastStart; start += 32) {
+    unsigned candidates = WideQuickMask(firstTest_.one, firstTest_.other, firstTest_.high, bytes + start + first_) &
+                          WideQuickMask(lastTest_.one, lastTest_.other, lastTest_.high, bytes + start + last_);
+    if (candidates != 0 && middle_ != first_) {
+      candidates &= WideQuickMask(middleTest_.one, middleTest_.other, middleTest_.high, bytes + start + middle_);
+    }
+    while (candidates != 0) {
+      const std::size_t at = start + std::size_t(__builtin_ctz(candidates));
+      if (MatchesAt(data + at)) return at;
+      candidates &= candidates - 1;
+    }
+  }
+  return std::string::npos;
+}
+#else
+std::size_t PlaceWordPattern::Form::FindWide(const char*, std::size_t, std::size_t&) const { return std::string::npos; }
+#endif
+
 std::size_t PlaceWordPattern::Form::FindIn(const char* bytes, std::size_t size) const {
   const std::size_t length = accepts_.size();
   if (length == 0) return 0;
@@ -187,6 +228,7 @@ std::size_t PlaceWordPattern::Form::FindIn(const char* bytes, std::size_t size) 
   const auto* data = reinterpret_cast<const unsigned char*>(bytes);
   const std::size_t lastStart = size - length;
   std::size_t start = 0;
+  if (const std::size_t wide = FindWide(bytes, lastStart, start); wide != std::string::npos) return wide;
 #ifdef __SSE2__
   // Sixteen starts at a time: those whose first, middle and last letters
   // pass their quick tests are tested in full. The loads stay inside the bytes.

@@ -42,6 +42,10 @@ class PlaceWordPattern {
       bool high = false;
     };
     QuickTest QuickTestOf(std::size_t k) const;
+    // Thirty-two starts at a time where the processor has AVX2, from
+    // `start` while 32 more fit before lastStart: the match, or npos with
+    // `start` where it stopped.
+    std::size_t FindWide(const char* bytes, std::size_t lastStart, std::size_t& start) const;
 
     std::vector<ByteSet> accepts_;  // per position of the word
     // The first, the last and a middle position that are not "?": a match

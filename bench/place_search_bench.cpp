@@ -68,14 +68,11 @@ int main(int argc, char** argv) {
   char folderTemplate[] = "/tmp/terrix-place-search-XXXXXX";
   const std::string folder = ::mkdtemp(folderTemplate);
 
-  const struct {
-    const char* word;
-    const char* kind;
-  } words[] = {
-      {"copenhag", "present"}, {"berlin", "present"}, {"moskva", "present"}, {"goteborg", "present"},
-      {"xyzqj", "absent"},     {"?xyzq", "absent"},   {"xyzq?", "absent"},   {"e?e?eq", "absent"},
-      {"n?nq", "absent"},      {"aaaa", "absent"},
-  };
+  // Words found once a copy (copenhag, goteborg), by another name (moskva),
+  // by a letter pair (nuernberg), at once (berlin, n?nq), of common letters
+  // (aaaa); and words in no record, of plain letters and with "?".
+  const char* const words[] = {"copenhag", "goteborg", "moskva", "nuernberg", "berlin", "n?nq",   "aaaa",
+                               "xyzqj",    "?xyzq",    "xyzq?",  "e?e?eq",    "qxqj",   "zzqqv"};
   std::printf("pinned to core %s, %d runs each, medians; wall ms / CPU ms\n", core.c_str(), runs);
   std::printf("%-6s %-9s %-8s %17s %17s %17s %11s %11s\n", "copies", "word", "", "terrix-tool search", "rg -c -i",
               "1B (menu_search)", "ours/rg", "1B/ours");
@@ -84,12 +81,13 @@ int main(int argc, char** argv) {
       std::ofstream out(folder + "/CITIES.DAT", std::ios::binary | std::ios::trunc);
       for (int i = 0; i < copies; ++i) out.write(bytes.data(), std::streamsize(bytes.size()));
     }
-    for (const auto& w : words) {
-      const std::vector<std::string> ours = {"taskset", "-c", core, tool, "search", "cities", w.word, "99"};
-      const std::vector<std::string> theirs = {"taskset", "-c", core, "rg", "-c", "-i", RgPattern(w.word), "CITIES.DAT"};
-      const std::vector<std::string> menuSearch = {"taskset", "-c", core, menu, w.word};
+    for (const char* word : words) {
+      const std::vector<std::string> ours = {"taskset", "-c", core, tool, "search", "cities", word, "99"};
+      const std::vector<std::string> theirs = {"taskset", "-c", core, "rg", "-c", "-i", RgPattern(word), "CITIES.DAT"};
+      const std::vector<std::string> menuSearch = {"taskset", "-c", core, menu, word};
       Timed a, b, c;
-      bench::RunProcess(ours, folder);
+      // terrix-tool search ends with status 0 only when it found the word.
+      const char* kind = bench::RunProcess(ours, folder).ok ? "present" : "absent";
       bench::RunProcess(theirs, folder);
       bench::RunProcess(menuSearch, folder);
       for (int run = 0; run < runs; ++run) {
@@ -102,8 +100,7 @@ int main(int argc, char** argv) {
           }
         }
       }
-      std::printf("%-6d %-9s %-8s %8.1f /%7.1f %8.1f /%7.1f %8.1f /%7.1f %5.2f/%5.2f %5.2f/%5.2f\n", copies, w.word,
-                  w.kind, a.Wall() * 1e3, a.Cpu() * 1e3, b.Wall() * 1e3, b.Cpu() * 1e3, c.Wall() * 1e3, c.Cpu() * 1e3,
+      std::printf("%-6d %-9s %-8s %8.1f /%7.1f %8.1f /%7.1f %8.1f /%7.1f %5.2f/%5.2f %5.2f/%5.2f\n", copies, word, kind, a.Wall() * 1e3, a.Cpu() * 1e3, b.Wall() * 1e3, b.Cpu() * 1e3, c.Wall() * 1e3, c.Cpu() * 1e3,
                   a.Wall() / b.Wall(), b.Cpu() > 0 ? a.Cpu() / b.Cpu() : 0, c.Wall() / a.Wall(),
                   a.Cpu() > 0 ? c.Cpu() / a.Cpu() : 0);
       std::fflush(stdout);

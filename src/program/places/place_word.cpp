@@ -1,6 +1,7 @@
 #include "places/place_word.h"
 
 #include <algorithm>
+#include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -89,22 +90,31 @@ const unsigned char* PairLetters(const std::string& word, std::size_t at) {
 
 // Every spelling of the word from `at` on, each pair either as its two
 // letters or as the one letter it stands for, appended to `forms` behind `head`.
-void Spellings(const std::string& word, std::size_t at, std::vector<ByteSet>& head,
-               std::vector<std::vector<ByteSet>>& forms) {
+struct Spelling {
+  std::vector<ByteSet> accepts;
+  std::vector<unsigned char> letters;  // the codes of the letters for pairs in it
+};
+
+void Spellings(const std::string& word, std::size_t at, Spelling& head, std::vector<Spelling>& forms) {
   if (forms.size() >= kMostForms) return;
   if (at == word.size()) {
     forms.push_back(head);
     return;
   }
-  head.push_back(AcceptedBy(static_cast<unsigned char>(word[at])));
+  head.accepts.push_back(AcceptedBy(static_cast<unsigned char>(word[at])));
   Spellings(word, at + 1, head, forms);
-  head.pop_back();
+  head.accepts.pop_back();
   if (const unsigned char* letters = PairLetters(word, at)) {
     ByteSet accepts{};
-    for (int k = 0; k < 4 && letters[k] != 0; ++k) accepts[letters[k]] = true;
-    head.push_back(accepts);
+    const std::size_t known = head.letters.size();
+    for (int k = 0; k < 4 && letters[k] != 0; ++k) {
+      accepts[letters[k]] = true;
+      head.letters.push_back(letters[k]);
+    }
+    head.accepts.push_back(accepts);
     Spellings(word, at + 2, head, forms);
-    head.pop_back();
+    head.accepts.pop_back();
+    head.letters.resize(known);
   }
 }
 
@@ -115,13 +125,22 @@ bool AcceptsAll(const ByteSet& accepts) {
 }  // namespace
 
 PlaceWordPattern::PlaceWordPattern(const std::string& word) {
-  std::vector<std::vector<ByteSet>> spellings;
-  std::vector<ByteSet> head;
+  std::vector<Spelling> spellings;
+  Spelling head;
   Spellings(word, 0, head, spellings);
-  for (auto& accepts : spellings) forms_.emplace_back(std::move(accepts));
+  for (Spelling& spelling : spellings) forms_.emplace_back(std::move(spelling.accepts), std::move(spelling.letters));
 }
 
-PlaceWordPattern::Form::Form(std::vector<ByteSet> accepts) : accepts_(std::move(accepts)) {
+bool PlaceWordPattern::Form::CannotMatch(const char* bytes, std::size_t size) const {
+  if (letters_.empty()) return false;
+  for (unsigned char letter : letters_) {
+    if (std::memchr(bytes, letter, size) != nullptr) return false;
+  }
+  return true;
+}
+
+PlaceWordPattern::Form::Form(std::vector<ByteSet> accepts, std::vector<unsigned char> letters)
+    : accepts_(std::move(accepts)), letters_(std::move(letters)) {
   std::vector<std::size_t> tested;
   for (std::size_t k = 0; k < accepts_.size(); ++k) {
     if (!AcceptsAll(accepts_[k])) tested.push_back(k);
@@ -255,6 +274,9 @@ std::size_t PlaceWordPattern::FindIn(const char* bytes, std::size_t size) const 
   std::size_t found = size;
   for (const Form& form : forms_) {
     const std::size_t limit = found == size ? size : std::min(size, found + form.length() - 1);
+    // A spelling with the letter for a pair is looked for only where that
+    // letter stands at all: most texts have few of them.
+    if (form.CannotMatch(bytes, limit)) continue;
     const std::size_t at = form.FindIn(bytes, limit);
     if (at < limit && at < found) found = at;
   }

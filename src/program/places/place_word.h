@@ -26,7 +26,11 @@ class PlaceWordPattern {
   // One spelling of the word: the byte set each of its positions accepts.
   class Form {
    public:
-    explicit Form(std::vector<ByteSet> accepts);
+    // `letters`: the PC codes of the letters it has for pairs, one of which
+    // must then be in a text it matches.
+    Form(std::vector<ByteSet> accepts, std::vector<unsigned char> letters);
+    // Whether a text without any of its pair letters can hold no match of it.
+    bool CannotMatch(const char* bytes, std::size_t size) const;
     std::size_t FindIn(const char* bytes, std::size_t size) const;
     bool empty() const { return accepts_.empty(); }
     std::size_t length() const { return accepts_.size(); }
@@ -48,6 +52,7 @@ class PlaceWordPattern {
     std::size_t FindWide(const char* bytes, std::size_t lastStart, std::size_t& start) const;
 
     std::vector<ByteSet> accepts_;  // per position of the word
+    std::vector<unsigned char> letters_;
     // The first, the last and a middle position that are not "?": a match
     // passes the quick tests of all three (the middle may be either end).
     std::size_t first_ = 0, last_ = 0, middle_ = 0;

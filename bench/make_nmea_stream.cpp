@@ -13,15 +13,11 @@
 #include <random>
 #include <string>
 
+#include "nmea/nmea_checksum.h"
+
 namespace {
 
-std::string WithChecksum(const std::string& body) {
-  unsigned checksum = 0;
-  for (unsigned char c : body) checksum ^= c;
-  char tail[8];
-  std::snprintf(tail, sizeof tail, "*%02X\r\n", checksum);
-  return "$" + body + tail;
-}
+std::string WithChecksum(const std::string& body) { return nmea::WithChecksum("$" + body) + "\r\n"; }
 
 // ddmm.mmmm or dddmm.mmmm of a coordinate's magnitude (degrees).
 std::string DegreesMinutes(double degrees, int degreeDigits) {

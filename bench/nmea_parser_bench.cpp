@@ -1,21 +1,19 @@
-// Cost of one ParseNmeaSentence call, by the kind of line a receiver sends.
+// Cost of decoding one sentence (the parser's core, which ParseNmeaSentence
+// calls with the shared state's settings), by the kind of line a receiver sends.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "gps/nmea_parser.h"
-#include "state/shared_state.h"
-#include "util/text_routines.h"
 
 namespace {
 
 void ParseLine(benchmark::State& state, const std::string& line, int policy) {
-  shared = SharedState{};
-  SetFieldDelimiter(',');
+  const FixTextUnits units;
   GpsFix fix;
   for (auto _ : state) {
-    shared.sentencePolicy = static_cast<std::int16_t>(policy);
-    benchmark::DoNotOptimize(ParseNmeaSentence(line, fix));
+    std::int16_t sentencePolicy = static_cast<std::int16_t>(policy);
+    benchmark::DoNotOptimize(DecodeNmeaSentence(line, sentencePolicy, units, fix));
     benchmark::ClobberMemory();
   }
 }

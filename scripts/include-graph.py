@@ -6,7 +6,7 @@ the edges that run against the layers, and the loops between folders.
 
 A folder is a layer's room (src/pc/devices, src/program/gps, src/host/receivers,
 tools/mkmap ...). The layers, from the top: tools and src/main.cpp, which may
-include anything; the program (src/program), which includes only itself and
+include anything; src/nmea, what a sentence is, lies below every layer; the program (src/program), which includes only itself and
 the PC; the host (src/host), which includes itself and the PC; the PC (src/pc),
 which includes only itself. Within the program, state/ and util/ are at the
 bottom and menu/ at the top.
@@ -48,7 +48,7 @@ def layer(folder):
         return 3
     if parts[0] != "src":
         return -1
-    return {"pc": 0, "host": 1}.get(parts[1], 2)
+    return {"nmea": -2, "pc": 0, "host": 1}.get(parts[1], 2)
 
 
 def subsystem(folder):
@@ -59,7 +59,9 @@ def subsystem(folder):
 
 def against_layers(source, target):
     s, t = layer(source), layer(target)
-    if s == 3:
+    if t == -2:
+        return False  # src/nmea lies below every layer
+    if s == 3 or s == -2:
         return False
     if s == 2:
         if t in (1, 3):

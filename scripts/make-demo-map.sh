@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Rebuilds the demo map of data/demo from public data: BALTIC.CGA and its
-# calibration BALTIC.RES, rendered from Natural Earth's coastlines and country
-# borders (1:10m, as the npm package world-atlas carries them), and the trip
-# log BALTIC.LOG along scripts/demo-flight.route.
+# Rebuilds the demo maps of data/demo from public data: BALTIC.CGA and the map
+# north of it, NORTH.CGA, with their calibrations BALTIC.RES and NORTH.RES,
+# rendered from Natural Earth's coastlines and country borders (1:10m, as the
+# npm package world-atlas carries them), and the trip log BALTIC.LOG along
+# scripts/demo-flight.route.
 #
 # Needs GDAL's tools (gdal-bin), npm and a built terrix-tool (scripts/build.sh).
 set -euo pipefail
@@ -47,5 +48,18 @@ gdal_rasterize -q -init 176 -burn 255 -ot Byte -te $west $south $east $north -ts
 gdal_rasterize -q -burn 0 -l outlines "$work/lines.gpkg" "$work/baltic.tif"
 
 "$tool" mkmap "$work/baltic.tif" "$out/BALTIC.CGA" --title "WESTERN BALTIC - NATURAL EARTH 1:10M"
+
+# The map north of it, where the trip ends: 57.5 to 62 degrees north, at the
+# same 300 pixels a degree of longitude, its rows shaped for the screen at its
+# own middle latitude (1117 rows against 1116.6).
+west=8 south=57.5 east=15 north=62
+width=2100 height=1117   # 300 pixels a degree of longitude, 248.2 of latitude
+ogr2ogr -f GPKG "$work/north-lines.gpkg" "$work/package/countries-10m.json" countries \
+  -nln outlines -nlt MULTILINESTRING -spat 7 56.5 16 63
+gdal_rasterize -q -init 176 -burn 255 -ot Byte -te $west $south $east $north -ts $width $height \
+  -a_srs EPSG:4326 -l land "$work/package/land-10m.json" "$work/north.tif"
+gdal_rasterize -q -burn 0 -l outlines "$work/north-lines.gpkg" "$work/north.tif"
+"$tool" mkmap "$work/north.tif" "$out/NORTH.CGA" --title "SKAGERRAK AND OSLO - NATURAL EARTH 1:10M"
+
 "$tool" make-trip scripts/demo-flight.route "$out/BALTIC.LOG" --start 2026-06-14T07:40:00 --skip 20
-echo "make-demo-map: wrote $out/BALTIC.CGA, $out/BALTIC.RES and $out/BALTIC.LOG"
+echo "make-demo-map: wrote $out/BALTIC.CGA, $out/BALTIC.RES, $out/NORTH.CGA, $out/NORTH.RES and $out/BALTIC.LOG"

@@ -6,6 +6,7 @@
 
 #include "gps/gps_channel.h"
 #include "gps/nmea_parser.h"
+#include "nmea/nmea_checksum.h"
 
 namespace {
 
@@ -119,18 +120,11 @@ std::optional<UtcTime> ParseUtcTime(const std::string& text) {
   return time;
 }
 
-std::string WithChecksum(const std::string& sentence) {
-  std::string line = sentence + "*";
-  char digits[4];
-  std::snprintf(digits, sizeof digits, "%02X", NmeaChecksum(line, int(line.size())));
-  return line + digits;
-}
-
 std::string RmcSentence(const ReceiverFix& fix) {
   std::string variation;
   if (fix.variation) variation = Number(std::fabs(*fix.variation), "%05.1f") + (*fix.variation < 0 ? ",W" : ",E");
   else variation = ",";
-  return WithChecksum("$GPRMC," + TimeField(fix.time) + (fix.valid ? ",A," : ",V,") +
+  return nmea::WithChecksum("$GPRMC," + TimeField(fix.time) + (fix.valid ? ",A," : ",V,") +
                       Coordinate(fix.latitude, 2, fix.minuteDecimals, 'N', 'S') + "," +
                       Coordinate(fix.longitude, 3, fix.minuteDecimals, 'E', 'W') + "," + Number(fix.knots, "%05.1f") +
                       "," + Number(fix.course, "%05.1f") + "," + DateField(fix.time) + "," + variation);
@@ -143,7 +137,7 @@ std::string GgaSentence(const ReceiverFix& fix) {
     std::snprintf(text, sizeof text, "%02d", *fix.satellites);
     satellites = text;
   }
-  return WithChecksum("$GPGGA," + TimeField(fix.time) + "," + Coordinate(fix.latitude, 2, fix.minuteDecimals, 'N', 'S') +
+  return nmea::WithChecksum("$GPGGA," + TimeField(fix.time) + "," + Coordinate(fix.latitude, 2, fix.minuteDecimals, 'N', 'S') +
                       "," + Coordinate(fix.longitude, 3, fix.minuteDecimals, 'E', 'W') + (fix.valid ? ",1," : ",0,") +
                       satellites + "," + Number(fix.hdop, "%.1f") + "," + Number(fix.altitude, "%.1f") + ",M," +
                       Number(fix.geoidSeparation, "%.1f") + ",M,,");

@@ -44,9 +44,6 @@ struct ReceiverFix {
 std::string RmcSentence(const ReceiverFix& fix);
 std::string GgaSentence(const ReceiverFix& fix);
 
-// A sentence from "$" up to its "*", completed with its two checksum digits
-// as the parser verifies them.
-std::string WithChecksum(const std::string& sentenceWithoutChecksum);
 
 // The note record of a text, or empty when the text cannot be one: a note
 // holds no comma (the program's input refuses one) and no trailing blanks.

@@ -17,6 +17,8 @@ constexpr char kHelp[] =
     "  /L  16384-byte file buffers\n"
     "  /P  start with pointer colour 1\n"
     "  /N  offer no macro file\n"
+    "  /A  in the map view (2B), change by itself to the calibrated map that holds a\n"
+    "      position off the map shown\n"
     "\n"
     "environment settings:\n"
     "  TERRIX_VIDEO=window|headless|auto   the SDL window, or none (auto: a window when a display is there)\n"

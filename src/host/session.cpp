@@ -97,7 +97,12 @@ bool ReadEnvironment(SessionOptions& options, std::string& error) {
   options.screenTextPath = Environment("TERRIX_SCREENTEXT");
   options.tracePath = Environment("TERRIX_TRACE");
   options.fontPath = Environment("TERRIX_FONT");
-  options.serial = SerialOptionsFromEnvironment();
+  for (int number = 1; number <= 4; ++number) {
+    options.serial.backEnds[std::size_t(number - 1)] = Environment(("TERRIX_COM" + std::to_string(number)).c_str());
+  }
+  options.serial.receivers.talker = Environment("TERRIX_TALKER");
+  options.serial.receivers.autoPlaces =
+      ReceiverPlaces::FromSettings(std::getenv("TERRIX_AUTO_GPSD"), std::getenv("TERRIX_AUTO_DEVICES"));
   return true;
 }
 

@@ -42,8 +42,10 @@ using ProgramEntry = std::function<void(const std::string& commandLine)>;
 // Runs the program on a new machine until it ends.
 SessionResult RunSession(const SessionOptions& options, const ProgramEntry& program);
 
-// Reads TERRIX_VIDEO, TERRIX_CLOCK, TERRIX_KEYS, TERRIX_SCREENSHOT,
-// TERRIX_SCREENTEXT, TERRIX_SNAPSHOTS, TERRIX_TRACE, TERRIX_FONT and TERRIX_COM1..4; false with a message on a bad value.
+// Reads every setting of the environment, in this one place: TERRIX_VIDEO,
+// TERRIX_CLOCK, TERRIX_KEYS, TERRIX_SCREENSHOT, TERRIX_SCREENTEXT,
+// TERRIX_SNAPSHOTS, TERRIX_TRACE, TERRIX_FONT, TERRIX_COM1..4, TERRIX_TALKER,
+// TERRIX_AUTO_GPSD and TERRIX_AUTO_DEVICES; false with a message on a bad value.
 bool ReadEnvironment(SessionOptions& options, std::string& error);
 
 }  // namespace host

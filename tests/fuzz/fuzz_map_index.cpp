@@ -18,6 +18,7 @@
 #include "pc/language/number_text.h"
 #include "pc/bios/screen.h"
 #include "state/shared_state.h"
+#include "support/program_state.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream out(fuzz.folder + "/MAP.CGA", std::ios::binary | std::ios::trunc);
     out << file;
   }
-  shared = SharedState{};
+  testing_support::ResetProgramState();
   shared.mapFileName = "MAP.CGA     ";
   const bool indexed = IndexMapFile();
   if (!indexed) {

@@ -11,6 +11,7 @@
 #include "pc/dos/dos_files.h"
 #include "com/com_driver.h"
 #include "state/shared_state.h"
+#include "support/program_state.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ TEST_F(DialogsTest, RecordsToSkipAreAWholeNumberAndNeverNegative) {
   } cases[] = {{"\r", 0}, {"-3\r", 0}, {"1.5\r4\r", 4}, {"X\r7\r", 7}};
   int serial = 0;
   for (const auto& c : cases) {
-    shared = SharedState{};
+    testing_support::ResetProgramState();
     Type("T" + std::to_string(serial++) + "\r" + c.typed);
     SelectLogFile();
     EXPECT_EQ(shared.loggingActive, -1) << c.typed;
@@ -187,7 +188,7 @@ TEST_F(DialogsTest, FileWithoutLogFilesSaysSoAndKeepsTheSerialSource) {
 
 TEST_F(DialogsTest, EscapeInEitherPickerLeavesTheSerialPortAsSource) {
   for (const char* keys : {"\x1b", "C\x1b"}) {
-    shared = SharedState{};
+    testing_support::ResetProgramState();
     machine.WriteFile("A.LOG", CrLfLines({Rmc("110000")}));
     shared.replayActive = -1;
     Type(keys);

@@ -31,6 +31,7 @@
 #include "state/shared_state.h"
 #include "support/peers.h"
 #include "util/text_routines.h"
+#include "support/program_state.h"
 
 namespace {
 
@@ -45,8 +46,7 @@ class PeerSession {
     host::SerialOptions options;
     options.backEnds[0] = com1;
     ports_ = host::AttachSerialPorts(machine_, options);
-    shared = SharedState{};
-    SetFieldDelimiter(',');
+    testing_support::ResetProgramState();
   }
   ~PeerSession() {
     ComCloseAll();

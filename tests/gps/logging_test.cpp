@@ -11,6 +11,7 @@
 #include "gps/nmea_parser.h"
 #include "pc/dos/dos_files.h"
 #include "state/shared_state.h"
+#include "support/program_state.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ TEST_F(LoggingTest, SkipCountWritesTheFirstThenOneAfterEverySkippedRun) {
       {7, {1, 9}},
   };
   for (const auto& c : cases) {
-    shared = SharedState{};
+    testing_support::ResetProgramState();
     StartLog(c.skipCount);
     std::vector<std::string> expected;
     for (int k = 1; k <= 9; ++k) {
@@ -145,7 +146,7 @@ TEST_F(LoggingTest, NoteKeyWhileReplayingSeeksAndWithLiveDataDoesNothing) {
   AskNote();
   EXPECT_EQ(shared.noteSeek, -1);
 
-  shared = SharedState{};
+  testing_support::ResetProgramState();
   Type("X\r");
   AskNote();  // no log: no prompt, the key stays unread
   EXPECT_EQ(shared.noteSeek, 0);
@@ -185,7 +186,7 @@ TEST_F(LoggingTest, AFailedWriteEndsLoggingOnceAndTheLogKeepsWholeRecords) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    shared = SharedState{};
+    testing_support::ResetProgramState();
     RestartTrace();
     const std::filesystem::path log = machine.folder / "TRIP.LOG";
     std::filesystem::remove(log);

@@ -10,6 +10,7 @@
 #include "gps/nmea_parser.h"
 #include "state/shared_state.h"
 #include "util/text_routines.h"
+#include "support/program_state.h"
 
 namespace {
 bool countingAllocations = false;
@@ -27,8 +28,7 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 TEST(NmeaAllocationTest, SteadyStateParsingDoesNotAllocate) {
-  shared = SharedState{};
-  SetFieldDelimiter(',');
+  testing_support::ResetProgramState();
   const std::string lines[] = {
       "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A",
       "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47",

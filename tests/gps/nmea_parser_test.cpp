@@ -14,6 +14,7 @@
 
 #include "pc/language/number_text.h"
 #include "state/shared_state.h"
+#include "support/program_state.h"
 #include "util/text_routines.h"
 
 namespace {
@@ -40,10 +41,7 @@ std::string RmcWith(const std::string& status, const std::string& lat, const std
 
 class NmeaParserTest : public testing::Test {
  protected:
-  void SetUp() override {
-    shared = SharedState{};
-    SetFieldDelimiter(',');
-  }
+  void SetUp() override { testing_support::ResetProgramState(); }
 
   SentenceResult Parse(const std::string& line) { return ParseNmeaSentence(line, fix); }
 
@@ -65,6 +63,52 @@ TEST_F(NmeaParserTest, RmcExampleIsAcceptedWithItsTexts) {
   EXPECT_EQ(fix.fixSummary, summary);
   EXPECT_EQ(fix.fixSummary.size(), 80u);
   EXPECT_EQ(shared.sentencePolicy, 1);  // the first verified "$GPRMC" locks policy 3
+}
+
+// The parser's core is what the tools call: its units and policy are its
+// arguments, and the program's state, its one field scan included, stays as
+// the caller left it, however the shared state is set.
+TEST_F(NmeaParserTest, TheCoreTakesItsUnitsAndPolicyAndLeavesTheProgramAlone) {
+  shared.unitsMode = 3;
+  shared.speedFactor = 1.0;
+  shared.speedUnitName = "KT ";
+  shared.sentencePolicy = kGgaOnlyPolicy;
+  SetFieldDelimiter(';');
+  const std::string scanned = "first;second";
+  ResetFieldScan();
+  EXPECT_EQ(NextField(scanned), "first");
+
+  struct Case {
+    int unitsMode;
+    std::int16_t policy;
+    const std::string& line;
+    SentenceResult result;
+    std::int16_t policyAfter;
+    const char* reading;  // the speed or altitude text
+  } cases[] = {
+      {1, kRmcPreferredPolicy, kRmc, SentenceResult::FixAccepted, kRmcOnlyPolicy, "  41"},
+      {2, kRmcPreferredPolicy, kRmc, SentenceResult::FixAccepted, kRmcOnlyPolicy, "  26"},
+      {1, kGgaPreferredPolicy, kGga, SentenceResult::FixAccepted, kGgaOnlyPolicy, "  545.40"},
+      {3, kGgaPreferredPolicy, kGga, SentenceResult::FixAccepted, kGgaOnlyPolicy, " 1789.37"},
+      {1, kGgaOnlyPolicy, kRmc, SentenceResult::SentenceIgnored, kGgaOnlyPolicy, ""},
+      {1, kRmcOnlyPolicy, kGga, SentenceResult::SentenceIgnored, kRmcOnlyPolicy, ""},
+  };
+  for (const Case& c : cases) {
+    std::int16_t policy = c.policy;
+    GpsFix decoded;
+    EXPECT_EQ(DecodeNmeaSentence(c.line, policy, FixTextUnitsOfMode(c.unitsMode), decoded), c.result) << c.line;
+    EXPECT_EQ(policy, c.policyAfter) << c.line;
+    if (c.result != SentenceResult::FixAccepted) continue;
+    const bool isRmc = &c.line == &kRmc;
+    EXPECT_EQ(isRmc ? decoded.speedText : decoded.altitudeText, c.reading) << c.unitsMode;
+    const DisplayUnits& units = UnitsOfMode(c.unitsMode);
+    EXPECT_NE(decoded.fixSummary.find(isRmc ? units.speedUnitName : units.altitudeUnitName), std::string::npos)
+        << decoded.fixSummary;
+  }
+  EXPECT_EQ(shared.sentencePolicy, kGgaOnlyPolicy);
+  EXPECT_EQ(shared.unitsMode, 3);
+  EXPECT_EQ(FieldDelimiter(), ';');
+  EXPECT_EQ(NextField(scanned), "second");
 }
 
 struct UnitsCase {
@@ -123,7 +167,7 @@ TEST_F(NmeaParserTest, AltitudeInFeetIsDividedInDoublePrecision) {
   } cases[] = {{"70.2", "  230.32"}, {"12345.67", "40504.17"}, {"545.4", " 1789.37"}};
   for (const auto& c : cases) {
     for (int unitsMode : {2, 3}) {
-      shared = SharedState{};
+      testing_support::ResetProgramState();
       shared.unitsMode = static_cast<std::int16_t>(unitsMode);
       const std::string line =
           Sentence(std::string("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,") + c.metres + ",M,46.9,M,,");
@@ -489,7 +533,7 @@ TEST_F(NmeaParserTest, RecordedStreamsOfRealReceivers) {
     std::ifstream in(path, std::ios::binary);
     const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     for (int policy : {3, 4}) {
-      shared = SharedState{};
+      testing_support::ResetProgramState();
       shared.sentencePolicy = static_cast<std::int16_t>(policy);
       std::size_t start = 0;
       while (start < data.size()) {

@@ -4,13 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "state/shared_state.h"
+#include "support/program_state.h"
 
 namespace {
 
 class MapGeometryTest : public ::testing::Test {
  protected:
-  MapGeometryTest() { shared = SharedState{}; }
-  ~MapGeometryTest() override { shared = SharedState{}; }
+  MapGeometryTest() { testing_support::ResetProgramState(); }
+  ~MapGeometryTest() override { testing_support::ResetProgramState(); }
 
   void Window(int widthBytes, int lines, int column, int offset) {
     shared.mapWidthBytes = std::int16_t(widthBytes);

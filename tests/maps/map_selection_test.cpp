@@ -10,6 +10,7 @@
 #include "map_actions_fixture.h"
 #include "pc/dos/dos_files.h"
 #include "state/shared_state.h"
+#include "support/program_state.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ TEST_F(MapSelectionTest, LinesAtChunkBoundariesAreRecordedOnceAtTheirTruePositio
     std::string file = Header(int(c.lengths.size()));
     for (std::size_t k = 0; k < c.lengths.size(); ++k) file += LineOfLength(c.lengths[k], int(k));
     for (int bufferSize : {512, 16384}) {
-      shared = SharedState{};
+      testing_support::ResetProgramState();
       shared.fileBufferSize = std::int16_t(bufferSize);
       ASSERT_TRUE(Index(file));
       EXPECT_EQ(shared.mapLineIndex, IndexOf(file)) << "buffer " << bufferSize;
@@ -143,7 +144,7 @@ TEST_F(MapSelectionTest, LineEndsAndFaultsAtTheEdgeOfALargeReadAreTakenAsAnywher
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    shared = SharedState{};
+    testing_support::ResetProgramState();
     ASSERT_TRUE(traceFile.Open(machine.machine->trace(), tracePath));
     if (c.refusal == nullptr) {
       ASSERT_TRUE(Index(c.file));
@@ -193,7 +194,7 @@ TEST_F(MapSelectionTest, FilesTheLoaderCannotTrustAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    shared = SharedState{};
+    testing_support::ResetProgramState();
     shared.mapLineIndex = {0, 14, 20};  // an earlier selection
     ASSERT_TRUE(traceFile.Open(machine.machine->trace(), tracePath));
     EXPECT_FALSE(Index(c.file));

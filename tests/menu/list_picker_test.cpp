@@ -7,6 +7,7 @@
 #include "screen/list_picker.h"
 #include "state/shared_state.h"
 #include "support/test_machine.h"
+#include "support/program_state.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ TEST(PickFromList, PagesLettersAndEscape) {
   };
   for (const auto& c : cases) {
     TestMachine pc;
-    shared = SharedState{};
+    testing_support::ResetProgramState();
     shared.pickCount = std::int16_t(c.count);
     shared.pickItems.assign(std::size_t(c.count) + 1, "ITEM");
     shared.pickResult = 0;

@@ -7,13 +7,14 @@
 #include "places/place_record_lines.h"
 #include "menu/preferences.h"
 #include "state/shared_state.h"
+#include "support/program_state.h"
 
 namespace {
 
 class PlaceRecordLinesTest : public ::testing::Test {
  protected:
-  void SetUp() override { shared = SharedState{}; }
-  void TearDown() override { shared = SharedState{}; }
+  void SetUp() override { testing_support::ResetProgramState(); }
+  void TearDown() override { testing_support::ResetProgramState(); }
 };
 
 TEST_F(PlaceRecordLinesTest, CoordinateLines) {

@@ -12,6 +12,7 @@
 #include "places_fixture.h"
 #include "state/shared_state.h"
 #include "util/keyboard_timer.h"
+#include "support/program_state.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ TEST_F(PlaceSearchTest, WordsFoundInCoordinatesAndTheMatchesInFileOrder) {
   EXPECT_EQ(shared.pickCount, 2);
   EXPECT_EQ(ListedItems(), (std::vector<std::string>{"berlin", "Potsdam"}));
 
-  shared = SharedState{};
+  testing_support::ResetProgramState();
   typist.Type("52.4\r9\rA");
   SearchCity();
   EXPECT_EQ(shared.city.name, "Potsdam");

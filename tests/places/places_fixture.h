@@ -17,6 +17,7 @@
 #include "support/trace_file.h"
 #include "support/test_machine.h"
 #include "util/text_routines.h"
+#include "support/program_state.h"
 
 namespace places_testing {
 
@@ -76,15 +77,14 @@ class PollingTypist : public pc::KeyFeeder {
 class PlacesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    shared = SharedState{};
-    SetFieldDelimiter(',');
+    testing_support::ResetProgramState();
     tracePath = machine.folder.string() + "-trace.txt";
     ASSERT_TRUE(traceFile.Open(machine.machine->trace(), tracePath));
     machine.machine->SetKeyFeeder(&typist);
   }
   void TearDown() override {
     machine.machine->SetKeyFeeder(nullptr);
-    shared = SharedState{};
+    testing_support::ResetProgramState();
     std::remove(tracePath.c_str());
   }
 

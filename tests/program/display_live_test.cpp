@@ -110,9 +110,7 @@ TEST_F(LiveDisplayRun, AutoFindsAGnssReceiverOnAPseudoTerminal) {
   int feedEnd = -1, deviceEnd = -1;
   char name[128];
   ASSERT_EQ(::openpty(&feedEnd, &deviceEnd, name, nullptr, nullptr), 0);
-  ::setenv("TERRIX_AUTO_GPSD", "none", 1);
-  ::setenv("TERRIX_AUTO_DEVICES", name, 1);
-  ::unsetenv("TERRIX_TALKER");  // as a new user starts it
+  receivers_.autoPlaces = host::ReceiverPlaces::FromSettings("none", name);  // and no talker setting, as a new user starts it
   std::atomic<bool> stop{false};
   std::thread feeder([&] {
     const auto start = Clock::now();
@@ -126,8 +124,6 @@ TEST_F(LiveDisplayRun, AutoFindsAGnssReceiverOnAPseudoTerminal) {
   RunDisplay("auto", 220);
   stop = true;
   feeder.join();
-  ::unsetenv("TERRIX_AUTO_GPSD");
-  ::unsetenv("TERRIX_AUTO_DEVICES");
   ::close(feedEnd);
   ::close(deviceEnd);
   const PortStates seen = States();

@@ -24,8 +24,9 @@ class LiveDisplayTest : public ::testing::Test {
     folder_.WriteFile("TEST.RES", TestMapCalibration());
   }
 
-  // `keys` from the main menu on, with COM1 connected as TERRIX_COM1 says;
-  // the trace's lines are then in trace_.
+  // `keys` from the main menu on, with COM1 connected as TERRIX_COM1 says and
+  // read with receivers_ (where "auto" looks, the talker setting); the
+  // trace's lines are then in trace_.
   void RunWithKeys(const std::string& com1, const std::string& keys) {
     host::SessionOptions options;
     options.folder = folder_.path().string();
@@ -34,12 +35,14 @@ class LiveDisplayTest : public ::testing::Test {
     options.keysText = keys;
     options.tracePath = folder_.Path("trace.txt");
     options.serial.backEnds[0] = com1;
+    options.serial.receivers = receivers_;
     host::RunSession(options, [](const std::string& line) { RunTerrix(line); });
     std::ifstream trace(options.tracePath);
     for (std::string line; std::getline(trace, line);) trace_.push_back(line);
   }
 
   testing_support::TempFolder folder_;
+  host::ReceiverSettings receivers_;
   std::vector<std::string> trace_;
 };
 

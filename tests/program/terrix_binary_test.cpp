@@ -251,4 +251,12 @@ TEST_F(TerrixBinary, HelpAndVersionAnswerWithoutStarting) {
   EXPECT_TRUE(folder.Exists("screen.png"));
 }
 
+TEST_F(TerrixBinary, HelpNamesTheSwitchThatChangesMaps) {
+  EXPECT_EQ(Run("", "--help"), 0);
+  const std::string help = ReadFile("stdout.txt");
+  const std::size_t at = help.find("\n  /A  ");
+  ASSERT_NE(at, std::string::npos) << help;
+  EXPECT_NE(help.find("map view (2B)", at), std::string::npos);
+}
+
 }  // namespace

@@ -28,6 +28,7 @@
 #include "support/test_machine.h"
 #include "support/trace_file.h"
 #include "util/text_routines.h"
+#include "support/program_state.h"
 
 namespace gps_testing {
 
@@ -89,8 +90,7 @@ class DataSourcesTest : public ::testing::Test {
   static constexpr int kCom1Irq = 4;
 
   void SetUp() override {
-    shared = SharedState{};
-    SetFieldDelimiter(',');
+    testing_support::ResetProgramState();
     tracePath = (machine.folder.parent_path() / (machine.folder.filename().string() + "-trace.txt")).string();
     RestartTrace();
   }
@@ -109,7 +109,7 @@ class DataSourcesTest : public ::testing::Test {
       machine.machine->bus().Unmap(kCom1Base);
       uart.reset();
     }
-    shared = SharedState{};
+    testing_support::ResetProgramState();
     traceFile.Close();
     std::remove(tracePath.c_str());
   }

@@ -26,6 +26,7 @@
 #include "support/test_machine.h"
 #include "support/trace_file.h"
 #include "util/text_routines.h"
+#include "support/program_state.h"
 
 namespace display_testing {
 
@@ -71,8 +72,7 @@ class DisplayTest : public ::testing::Test {
   DisplayTest() {
     machine = std::make_unique<pc::Machine>(clock, frontend, temp.path().string());
     pc::SetCurrent(machine.get());
-    shared = SharedState{};
-    SetFieldDelimiter(',');
+    testing_support::ResetProgramState();
     tracePath = temp.path().string() + "-trace.txt";
     traceFile.Open(machine->trace(), tracePath);
     machine->cga().SetMode(pc::ScreenMode::Graphics640x200);
@@ -81,7 +81,7 @@ class DisplayTest : public ::testing::Test {
   ~DisplayTest() override {
     ComSelect(1);
     ComClose();
-    shared = SharedState{};
+    testing_support::ResetProgramState();
     traceFile.Close();
     pc::SetCurrent(nullptr);
     machine.reset();

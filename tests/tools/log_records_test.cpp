@@ -10,6 +10,7 @@
 #include "mklog/mklog_track.h"
 #include "state/shared_state.h"
 #include "util/text_routines.h"
+#include "support/program_state.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ TEST(ReceiverSentences, AreVerifiedAndReadBackByTheProgramsParser) {
     fix.altitude = c.altitude;
     fix.minuteDecimals = c.minuteDecimals;
     for (const std::string& sentence : {RmcSentence(fix), GgaSentence(fix)}) {
-      shared = SharedState{};
+      testing_support::ResetProgramState();
       GpsFix decoded;
       ASSERT_EQ(ParseNmeaSentence(sentence, decoded), SentenceResult::FixAccepted) << sentence;
       EXPECT_NEAR(decoded.latitude, c.latitude, 1e-5) << sentence;
@@ -109,10 +110,10 @@ TEST(ReceiverSentences, AreVerifiedAndReadBackByTheProgramsParser) {
   }
   ReceiverFix invalid;
   invalid.valid = false;
-  shared = SharedState{};
+  testing_support::ResetProgramState();
   GpsFix decoded;
   EXPECT_EQ(ParseNmeaSentence(RmcSentence(invalid), decoded), SentenceResult::LocationInvalid);
-  shared = SharedState{};  // the $GPRMC locked the policy to its own type
+  testing_support::ResetProgramState();  // the $GPRMC locked the policy to its own type
   EXPECT_EQ(ParseNmeaSentence(GgaSentence(invalid), decoded), SentenceResult::LocationInvalid);
 }
 

@@ -24,6 +24,7 @@
 #include "support/run_command.h"
 #include "tool_folder.h"
 #include "util/text_routines.h"
+#include "support/program_state.h"
 
 namespace {
 
@@ -138,8 +139,7 @@ TEST_F(TerrixTool, DecodeWritesTheBytesOfThePlainCsvLine) {
       const char* unitNames[] = {"", "metric", "statute", "nautical"};
       ASSERT_EQ(Tool(std::string("decode --policy ") + policy + " --units " + unitNames[units] + " " + Path("in.nmea")), 0)
           << ReadFile("err.txt");
-      shared = SharedState{};
-      SetFieldDelimiter(',');
+      testing_support::ResetProgramState();
       ApplyUnitsMode(units);
       shared.sentencePolicy = static_cast<std::int16_t>(policy[0] - '0');
       std::string expected;
@@ -155,7 +155,7 @@ TEST_F(TerrixTool, DecodeWritesTheBytesOfThePlainCsvLine) {
       EXPECT_NE(out.find("fix,0.007812,"), std::string::npos) << "a half rounds to the even neighbour";
     }
   }
-  shared = SharedState{};
+  testing_support::ResetProgramState();
 }
 
 TEST_F(TerrixTool, DecodeTakesUnitsAndPolicyAndReadsStandardInput) {

@@ -18,8 +18,6 @@
 #include "host/charset/cp437.h"
 #include "host/receivers/talker_adapter.h"
 #include "state/display_units.h"
-#include "menu/preferences.h"
-#include "state/shared_state.h"
 #include "tool_arguments.h"
 #include "tool_commands.h"
 #include "util/byte_scan.h"
@@ -217,10 +215,11 @@ class IgnoredLines {
 // bytes and written in large pieces.
 class Decoder {
  public:
-  explicit Decoder(std::FILE* out) : out_(out), buffer_(kOutputFlush + 4096) {}
+  Decoder(std::FILE* out, int unitsMode, std::int16_t policy)
+      : out_(out), buffer_(kOutputFlush + 4096), units_(FixTextUnitsOfMode(unitsMode)), policy_(policy) {}
 
   void DecodeLine(const std::string& line) {
-    const SentenceResult result = ParseNmeaSentence(line, fix_);
+    const SentenceResult result = DecodeNmeaSentence(line, policy_, units_, fix_);
     ignored_.Count(line, result);
     const char* name = ResultName(result);
     if (result != SentenceResult::FixAccepted) {
@@ -272,6 +271,8 @@ class Decoder {
   std::size_t used_ = 0;  // bytes of buffer_ gathered for output
   bool writeFailed_ = false;
   IgnoredLines ignored_;
+  FixTextUnits units_;
+  std::int16_t policy_;  // read and locked as the program's policy is
 };
 
 // Hands over each line of the input as the replay reads it (ended by CR LF,
@@ -313,7 +314,7 @@ bool DecodeStream(std::FILE* in, Decoder& decoder, bool adaptTalker) {
 // The command line: the settings the program starts with unless told otherwise.
 struct DecodeOptions {
   int unitsMode = kStartUnitsMode;
-  int policy = SharedState{}.sentencePolicy;
+  int policy = kRmcPreferredPolicy;  // as the program starts
   bool adaptTalker = false;  // as TERRIX_TALKER=GP does for a live receiver
   std::string input = "-";
 };
@@ -356,18 +357,12 @@ int RunDecodeCommand(int argc, char** argv) {
   std::string error;
   if (!ParseDecodeOptions(argc, argv, options, error)) return tool_arguments::UsageError(kCommand, kUsage, error);
 
-  // The settings the program starts with, then the chosen units and policy.
-  shared = SharedState{};
-  SetFieldDelimiter(',');
-  ApplyUnitsMode(options.unitsMode);
-  shared.sentencePolicy = static_cast<std::int16_t>(options.policy);
-
   std::FILE* in = stdin;
   if (options.input != "-") {
     in = std::fopen(options.input.c_str(), "rb");
     if (in == nullptr) return tool_arguments::Failure(kCommand, tool_arguments::CannotOpen(options.input, errno));
   }
-  Decoder decoder(stdout);
+  Decoder decoder(stdout, options.unitsMode, static_cast<std::int16_t>(options.policy));
   const bool readOk = DecodeStream(in, decoder, options.adaptTalker);
   const int readError = errno;
   const bool writeOk = decoder.Flush() && std::fflush(stdout) == 0;

@@ -16,6 +16,7 @@
 #include "gps/nmea_parser.h"
 #include "host/charset/cp437.h"
 #include "log_records.h"
+#include "nmea/nmea_checksum.h"
 #include "mklog/mklog_track.h"
 #include "state/shared_state.h"
 #include "tool_arguments.h"
@@ -78,8 +79,6 @@ std::string LogOfNmea(const std::string& text, NmeaCounts& counts) {
   std::string log;
   GpsFix fix;
   LineSplitter lines;
-  shared = SharedState{};
-  SetFieldDelimiter(',');
   auto take = [&](const std::string& line) {
     if (IsNoteRecord(line)) {
       AppendRecord(log, line);
@@ -91,14 +90,14 @@ std::string LogOfNmea(const std::string& text, NmeaCounts& counts) {
                               (line.compare(3, 3, "RMC") == 0 || line.compare(3, 3, "GGA") == 0);
     unsigned sent = 0;
     if (!positionType || star == std::string::npos || star + 3 != line.size() ||
-        std::sscanf(line.c_str() + star + 1, "%2x", &sent) != 1 || int(sent) != NmeaChecksum(line, int(star) + 1)) {
+        !nmea::ReadChecksumDigits(line.data() + star + 1, sent) || sent != nmea::SentenceChecksum(line, star)) {
       if (!line.empty()) ++counts.left;
       return;
     }
-    const std::string record = WithChecksum("$GP" + line.substr(3, star - 3));
+    const std::string record = nmea::WithChecksum("$GP" + line.substr(3, star - 3));
     // Both types, whatever came first: the policy that takes either.
-    shared.sentencePolicy = SharedState{}.sentencePolicy;
-    const SentenceResult result = ParseNmeaSentence(record, fix);
+    std::int16_t policy = kRmcPreferredPolicy;
+    const SentenceResult result = DecodeNmeaSentence(record, policy, FixTextUnits{}, fix);
     if (result == SentenceResult::FixAccepted || result == SentenceResult::LocationInvalid) {
       AppendRecord(log, record);
       ++counts.kept;

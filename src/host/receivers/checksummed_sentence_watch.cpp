@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "host/automation/script_text.h"
+#include "nmea/nmea_checksum.h"
 
 namespace host {
 
@@ -22,11 +22,9 @@ bool ChecksummedSentenceWatch::Whole() const {
   std::size_t address = 1;
   while (address < star && IsAddressCharacter(line_[address])) ++address;
   if (address < 3 || (address < star && line_[address] != ',')) return false;
-  unsigned char sent = 0;
-  if (!ReadHexByte(line_, star + 1, sent)) return false;
-  unsigned char sum = 0;
-  for (std::size_t i = 1; i < star; ++i) sum ^= static_cast<unsigned char>(line_[i]);
-  return sum == sent;
+  unsigned sent = 0;
+  if (!nmea::ReadChecksumDigits(line_.data() + star + 1, sent)) return false;
+  return nmea::SentenceChecksum(line_, star) == sent;
 }
 
 bool ChecksummedSentenceWatch::Take(const char* bytes, std::size_t count) {

@@ -54,9 +54,9 @@ std::string DeviceOf(const std::string& path) {
 
 }  // namespace
 
-ReceiverPlaces ReceiverPlaces::FromEnvironment() {
+ReceiverPlaces ReceiverPlaces::FromSettings(const char* gpsd, const char* devices) {
   ReceiverPlaces places;
-  if (const char* gpsd = std::getenv("TERRIX_AUTO_GPSD")) {
+  if (gpsd != nullptr) {
     std::string value = gpsd;
     if (value == "none") {
       places.gpsdHost.clear();
@@ -65,7 +65,7 @@ ReceiverPlaces ReceiverPlaces::FromEnvironment() {
       places.gpsdHost.clear();
     }
   }
-  if (const char* devices = std::getenv("TERRIX_AUTO_DEVICES")) {
+  if (devices != nullptr) {
     places.devicePatterns.clear();
     std::istringstream patterns(devices);
     for (std::string pattern; patterns >> pattern;) places.devicePatterns.push_back(pattern);

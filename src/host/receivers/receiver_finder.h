@@ -16,9 +16,11 @@ struct ReceiverPlaces {
   std::string gpsdPort = "2947";
   std::vector<std::string> devicePatterns = {"/dev/serial/by-id/*", "/dev/ttyACM*", "/dev/ttyUSB*"};
 
-  // The defaults, or TERRIX_AUTO_GPSD (HOST:PORT, or none) and
-  // TERRIX_AUTO_DEVICES (glob patterns separated by blanks) in their place.
-  static ReceiverPlaces FromEnvironment();
+  // The defaults, or the settings TERRIX_AUTO_GPSD (HOST:PORT, or none) and
+  // TERRIX_AUTO_DEVICES (glob patterns separated by blanks) in their place;
+  // nullptr for a setting not given. A bad gpsd setting gets a notice on
+  // standard error, and no gpsd is asked.
+  static ReceiverPlaces FromSettings(const char* gpsd, const char* devices);
   // What the notice of an empty search lists: "gpsd at localhost:2947, /dev/ttyACM*".
   std::string Describe() const;
 };

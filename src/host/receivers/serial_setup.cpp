@@ -36,16 +36,6 @@ void SplitDeviceRate(const std::string& value, std::string& path, std::string& r
 
 }  // namespace
 
-SerialOptions SerialOptionsFromEnvironment() {
-  SerialOptions options;
-  for (int number = 1; number <= 4; ++number) {
-    std::string name = "TERRIX_COM" + std::to_string(number);
-    const char* value = std::getenv(name.c_str());
-    if (value) options.backEnds[std::size_t(number - 1)] = value;
-  }
-  return options;
-}
-
 SerialPorts::~SerialPorts() {
   for (int number = 1; number <= 4; ++number) Remove(number);
 }
@@ -83,7 +73,8 @@ pc::SerialBackEnd* SerialPorts::backEnd(int number) const {
   return number >= 1 && number <= 4 ? ports_[std::size_t(number - 1)].backEnd.get() : nullptr;
 }
 
-std::unique_ptr<pc::SerialBackEnd> MakeSerialBackEnd(int number, const std::string& value, pc::Frontend& frontend) {
+std::unique_ptr<pc::SerialBackEnd> MakeSerialBackEnd(int number, const std::string& value, pc::Frontend& frontend,
+                                                     const ReceiverSettings& settings) {
   std::string portName = "COM" + std::to_string(number);
   if (value == "none") return nullptr;
   if (value.empty()) {
@@ -92,12 +83,13 @@ std::unique_ptr<pc::SerialBackEnd> MakeSerialBackEnd(int number, const std::stri
   }
   auto wake = [&frontend] { frontend.Wake(); };
   auto stream = [&](std::unique_ptr<StreamConnector> connector) {
-    return std::make_unique<StreamBackEnd>(portName, std::move(connector), wake);
+    return std::make_unique<StreamBackEnd>(portName, std::move(connector), wake,
+                                           TalkerAdapter::ForSetting(settings.talker));
   };
   std::string host;
   std::string port;
   if (value == "pty") return stream(std::make_unique<PseudoTerminalConnector>(portName));
-  if (value == "auto") return stream(std::make_unique<ReceiverFinder>(portName, ReceiverPlaces::FromEnvironment()));
+  if (value == "auto") return stream(std::make_unique<ReceiverFinder>(portName, settings.autoPlaces));
   if (StartsWith(value, "tcp:")) {
     if (SplitHostPort(value.substr(4), nullptr, host, port)) return stream(std::make_unique<TcpConnector>(host, port));
   } else if (StartsWith(value, "gpsd:")) {
@@ -128,7 +120,8 @@ std::unique_ptr<pc::SerialBackEnd> MakeSerialBackEnd(int number, const std::stri
 std::unique_ptr<SerialPorts> AttachSerialPorts(pc::Machine& machine, const SerialOptions& options) {
   auto ports = std::make_unique<SerialPorts>(machine);
   for (int number = 1; number <= 4; ++number) {
-    auto backEnd = MakeSerialBackEnd(number, options.backEnds[std::size_t(number - 1)], machine.frontend());
+    auto backEnd = MakeSerialBackEnd(number, options.backEnds[std::size_t(number - 1)], machine.frontend(),
+                                     options.receivers);
     if (backEnd) {
       ports->Connect(number, std::move(backEnd));
     } else {

@@ -7,6 +7,7 @@
 #include "pc/machine.h"
 #include "pc/devices/serial_back_end.h"
 #include "pc/devices/uart8250.h"
+#include "host/receivers/receiver_finder.h"
 
 namespace host {
 
@@ -21,11 +22,17 @@ namespace host {
 //   "auto"            the first receiver found (see ReceiverFinder)
 //   "DEVICE@RATE"     a serial device at a fixed rate (bits a second)
 //   anything else     the path of a serial device, its rate hunted
-struct SerialOptions {
-  std::array<std::string, 4> backEnds;
+// How every port's receiver is read: TERRIX_TALKER (see
+// TalkerAdapter::ForSetting) and where "auto" looks.
+struct ReceiverSettings {
+  std::string talker;
+  ReceiverPlaces autoPlaces;
 };
 
-SerialOptions SerialOptionsFromEnvironment();
+struct SerialOptions {
+  std::array<std::string, 4> backEnds;
+  ReceiverSettings receivers;
+};
 
 // The machine's serial ports: one UART on the bus per port, its far end, and
 // its base address in the BIOS data area. Taken off the machine again when
@@ -61,7 +68,8 @@ class SerialPorts {
 // The far end one TERRIX_COMn value names for COM`number`; nullptr when the
 // port is not to exist. A value that cannot be used gives a notice on standard
 // error and a port with nothing connected: serial trouble never stops TERRIX.
-std::unique_ptr<pc::SerialBackEnd> MakeSerialBackEnd(int number, const std::string& value, pc::Frontend& frontend);
+std::unique_ptr<pc::SerialBackEnd> MakeSerialBackEnd(int number, const std::string& value, pc::Frontend& frontend,
+                                                     const ReceiverSettings& settings = ReceiverSettings{});
 
 // Installs the ports the options name on the machine.
 std::unique_ptr<SerialPorts> AttachSerialPorts(pc::Machine& machine, const SerialOptions& options);

@@ -26,8 +26,9 @@ void StreamConnector::Close(int fd) { ::close(fd); }
 bool StreamConnector::Write(int fd, std::uint8_t byte) { return ::write(fd, &byte, 1) == 1; }
 
 StreamBackEnd::StreamBackEnd(std::string portName, std::unique_ptr<StreamConnector> connector,
-                             std::function<void()> wake)
+                             std::function<void()> wake, TalkerAdapter talker)
     : portName_(std::move(portName)), connector_(std::move(connector)), wake_(std::move(wake)) {
+  talker_ = std::move(talker);
   stopFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   reader_ = std::thread([this] { Run(); });
 }

@@ -69,7 +69,10 @@ class StreamBackEnd : public pc::SerialBackEnd {
   // thread when a line end arrives (the program may be waiting for it; bytes
   // before it need no hurry), when the modem lines change, and when the far
   // end comes or goes.
-  StreamBackEnd(std::string portName, std::unique_ptr<StreamConnector> connector, std::function<void()> wake);
+  // talker: what becomes of the position sentences of other talkers (see
+  // TalkerAdapter::ForSetting); by default they are read as GP.
+  StreamBackEnd(std::string portName, std::unique_ptr<StreamConnector> connector, std::function<void()> wake,
+                TalkerAdapter talker = TalkerAdapter::ForSetting(""));
   ~StreamBackEnd() override;
   StreamBackEnd(const StreamBackEnd&) = delete;
   StreamBackEnd& operator=(const StreamBackEnd&) = delete;
@@ -100,7 +103,7 @@ class StreamBackEnd : public pc::SerialBackEnd {
 
   std::string portName_;
   std::unique_ptr<StreamConnector> connector_;
-  TalkerAdapter talker_ = TalkerAdapter::FromEnvironment();  // used by the reader thread only
+  TalkerAdapter talker_;  // used by the reader thread only
   std::function<void()> wake_;
   int stopFd_ = -1;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();

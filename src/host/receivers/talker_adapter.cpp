@@ -6,7 +6,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "host/automation/script_text.h"
+#include "nmea/nmea_checksum.h"
 
 namespace host {
 
@@ -25,11 +25,11 @@ bool IsOneOf(const std::string& text, const char* const* list, std::size_t count
 
 }  // namespace
 
-TalkerAdapter TalkerAdapter::FromEnvironment() {
+TalkerAdapter TalkerAdapter::ForSetting(const std::string& setting) {
   TalkerAdapter adapter;
   adapter.Enable(true);
-  const char* value = std::getenv("TERRIX_TALKER");
-  if (value == nullptr || *value == '\0' || ::strcasecmp(value, "GP") == 0) return adapter;
+  const char* value = setting.c_str();
+  if (*value == '\0' || ::strcasecmp(value, "GP") == 0) return adapter;
   if (::strcasecmp(value, "off") == 0) {
     adapter.Enable(false);
     adapter.WarnWhenOff(true);
@@ -96,14 +96,16 @@ void TalkerAdapter::Take(char byte, std::string& out) {
       held_ += byte;
       if (held_.size() < 3) return;
       {
-        unsigned char received = 0;
-        ReadHexByte(held_, 1, received);
-        int sum = received ^ difference_;
-        bool lower = (held_[1] >= 'a' && held_[1] <= 'f') || (held_[2] >= 'a' && held_[2] <= 'f');
-        char digits[3];
-        std::snprintf(digits, sizeof digits, lower ? "%02x" : "%02X", sum);
+        unsigned received = 0;
+        nmea::ReadChecksumDigits(held_.data() + 1, received);
+        char digits[2];
+        nmea::WriteChecksumDigits(received ^ static_cast<unsigned>(difference_), digits);
+        // In the case the receiver wrote its digits in.
+        if ((held_[1] >= 'a' && held_[1] <= 'f') || (held_[2] >= 'a' && held_[2] <= 'f')) {
+          for (char& digit : digits) digit = static_cast<char>(std::tolower(static_cast<unsigned char>(digit)));
+        }
         out += '*';
-        out += digits;
+        out.append(digits, 2);
         held_.clear();
         state_ = State::Outside;
       }

@@ -18,12 +18,12 @@ class TalkerAdapter {
  public:
   // Off: every byte passes as it came.
   TalkerAdapter() = default;
-  // On unless the environment has TERRIX_TALKER=off; GP (the talker it
-  // writes) is taken as on, another value gets a notice on standard error and
-  // leaves it on. Off, it still looks out for the first RMC or GGA sentence
-  // of another talker, which gets one line on standard error naming
+  // As the setting TERRIX_TALKER gives it: on unless it is "off"; empty or GP
+  // (the talker it writes) is on, another value gets a notice on standard
+  // error and leaves it on. Off, it still looks out for the first RMC or GGA
+  // sentence of another talker, which gets one line on standard error naming
   // TERRIX_TALKER: "RECEIVING..." without a fix is otherwise all the user sees.
-  static TalkerAdapter FromEnvironment();
+  static TalkerAdapter ForSetting(const std::string& setting);
 
   void Enable(bool on) { enabled_ = on; }
   // Off: tells on standard error of the first sentence it would have rewritten.

@@ -211,9 +211,6 @@ std::optional<PcFont8x8> LoadPcFont8x8(const std::string& path) {
 }
 
 std::string FindDefaultFontPath() {
-  if (const char* chosen = std::getenv("TERRIX_FONT"); chosen != nullptr && *chosen != '\0') {
-    return chosen;
-  }
   namespace fs = std::filesystem;
   std::vector<std::string> installed;
   for (const char* folder : {"/usr/share/consolefonts", "/usr/share/kbd/consolefonts",

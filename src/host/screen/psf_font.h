@@ -24,7 +24,7 @@ std::optional<PcFont8x8> LoadPcFont8x8(const std::string& path);
 // The same from the bytes of an uncompressed font file.
 std::optional<PcFont8x8> ParsePcFont8x8(const std::vector<std::uint8_t>& fontFile);
 
-// The console font to use: $TERRIX_FONT when set, otherwise the installed 8x8 VGA
+// The console font to use when TERRIX_FONT names none: the installed 8x8 VGA
 // font that covers the PC character set best, then any 8x8 font, then an 8x16 or
 // 8x14 one. Empty when none is installed.
 std::string FindDefaultFontPath();

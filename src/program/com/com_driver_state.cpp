@@ -5,17 +5,7 @@
 #include "pc/devices/uart8250.h"
 #include "com/com_driver.h"
 
-ComDriver& ComDriverState() {
-  pc::Machine& machine = pc::Current();
-  ComDriver& driver = machine.ProgramData<ComDriver>();
-  if (!driver.interruptEntriesMade) {
-    driver.interruptEntriesMade = true;
-    for (int slot = 1; slot <= kComSlotCount; ++slot) {
-      driver.interruptEntries[std::size_t(slot - 1)] = machine.RegisterHandler([slot] { ServeComInterrupt(slot); });
-    }
-  }
-  return driver;
-}
+ComDriver& ComDriverState() { return pc::Current().ProgramData<ComDriver>(); }
 
 ComSlot& CurrentComSlot() {
   ComDriver& state = ComDriverState();

@@ -19,13 +19,13 @@ struct ComDriver {
   std::array<ComSlot, kComSlotCount> slots;
   int currentSlot = 1;
   std::array<std::uint8_t, kComSlotCount> irqInUse{};  // IRQ number of each open slot, 0 when closed
-  // The native interrupt entry of each slot, registered with the machine.
+  // The native interrupt entry of each slot, registered with the machine at
+  // its first use (a null pointer until then).
   std::array<pc::FarPointer, kComSlotCount> interruptEntries{};
   int sendResumePosition = 1;  // 1-based, into the text being sent; shared by all slots
   std::uint16_t timerStart = 0;  // low 16 bits of the tick counter when the current wait began
   ComSettings lastSettings;
   int lastError = 0;
-  bool interruptEntriesMade = false;
   bool closeAllAtExit = false;  // ComCloseAll is on the exit list
 };
 
@@ -44,5 +44,3 @@ std::uint16_t ComTicks();
 void LetComInterruptsIn();
 // Lets a held-back sender go on once the buffer has drained to the low mark.
 void ReleaseComSender(ComSlot& slot);
-// The body of every slot's interrupt entry.
-void ServeComInterrupt(int slotNumber);

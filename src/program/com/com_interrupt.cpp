@@ -1,3 +1,5 @@
+#include "com/com_interrupt.h"
+
 #include "pc/machine.h"
 #include "pc/devices/pic8259.h"
 #include "pc/ports.h"
@@ -42,8 +44,7 @@ void ReceiveByte(ComSlot& slot) {
   }
 }
 
-}  // namespace
-
+// The body of every slot's interrupt entry.
 void ServeComInterrupt(int slotNumber) {
   ComSlot& slot = ComDriverState().slots[std::size_t(slotNumber - 1)];
   if (slot.openFlag) {
@@ -59,4 +60,12 @@ void ServeComInterrupt(int slotNumber) {
   }
   if (slot.vector > kComSecondControllerVector) pc::Out(Pic8259::kSecondCommandPort, Pic8259::kEndOfInterrupt);
   pc::Out(Pic8259::kCommandPort, Pic8259::kEndOfInterrupt);
+}
+
+}  // namespace
+
+pc::FarPointer ComInterruptEntry(int slotNumber) {
+  pc::FarPointer& entry = ComDriverState().interruptEntries[std::size_t(slotNumber - 1)];
+  if (entry == pc::FarPointer{}) entry = pc::Current().RegisterHandler([slotNumber] { ServeComInterrupt(slotNumber); });
+  return entry;
 }

@@ -6,6 +6,7 @@
 #include "pc/devices/uart8250.h"
 #include "com/com_driver.h"
 #include "com/com_driver_state.h"
+#include "com/com_interrupt.h"
 
 namespace {
 
@@ -179,7 +180,7 @@ void ComOpen(const std::string& settings) {
   if (error) return fail(error);
 
   slot.savedVector = machine.GetVector(slot.vector);
-  machine.SetVector(slot.vector, driver.interruptEntries[std::size_t(slotNumber - 1)]);
+  machine.SetVector(slot.vector, ComInterruptEntry(slotNumber));
 
   pc::DisableInterrupts();
   pc::Out(slot.mcrPort, kModemControlOnOpen);

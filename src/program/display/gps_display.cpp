@@ -5,6 +5,7 @@
 
 #include "display/compass_view.h"
 #include "display/display_keys.h"
+#include "display/map_change.h"
 #include "display/page_requests.h"
 #include "gps/data_sources.h"
 #include "gps/nmea_parser.h"
@@ -87,6 +88,8 @@ void PrepareBackground() {
 
 void ShowFix(float latitude, float longitude, const std::string& courseText) {
   if (IsCompassView()) ShowPlaceDistance(latitude, longitude);
+  // Off the picture, with "/A", the map that holds the position takes over.
+  if (shared.displayMode == kMapView) ChangeMapForPosition(latitude, longitude);
   MapOffset offset = HeldToPicture(OffsetFromReference(latitude, longitude));
   if (IsCompassView()) {
     // The symbol stands on the side of the rose where the place lies, as seen

@@ -1,10 +1,14 @@
 #include "display/map_display.h"
 
 #include "display/gps_display.h"
+#include "display/map_change.h"
 #include "maps/map_views.h"
 #include "state/shared_state.h"
 
 void StartMapDisplay() {
-  if (SetUpMapDisplay()) StartGpsDisplay();
+  if (SetUpMapDisplay()) {
+    CatalogueMapsForRun();
+    StartGpsDisplay();
+  }
   shared.redrawMenu = -1;
 }

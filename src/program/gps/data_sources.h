@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 // Where the sentences come from and where they are recorded: a receiver on
@@ -7,6 +8,10 @@
 // the log being replayed share one file channel, so at most one is open; it
 // stays open between runs of the display, so a replay goes on where it stopped
 // and a log goes on growing.
+
+// noteSeek right after a replayed note was shown on row 24, until the next
+// record is read.
+inline constexpr std::int16_t kNoteJustShown = -2;
 
 // Menu entry 1D: COM1, COM2 (tried at once) or a "*.LOG" file to replay.
 void SelectDataSource();

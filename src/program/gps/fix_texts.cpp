@@ -1,7 +1,9 @@
 #include "gps/sentence_fields.h"
+
+#include <string_view>
+
 #include "pc/language/number_text.h"
 #include "state/display_units.h"
-#include "state/shared_state.h"
 #include "util/short_copy.h"
 #include "util/text_routines.h"
 
@@ -24,7 +26,7 @@ class TextBuilder {
   TextBuilder(const TextBuilder&) = delete;
   TextBuilder& operator=(const TextBuilder&) = delete;
 
-  void Put(const std::string& piece) { Put(piece.data(), piece.size()); }
+  void Put(std::string_view piece) { Put(piece.data(), piece.size()); }
   template <std::size_t N>
   void Put(const char (&literal)[N]) {
     Put(literal, N - 1);
@@ -47,10 +49,10 @@ class TextBuilder {
   char* at_;
 };
 
-void BuildSpeedText(const std::string& knotsField, std::string& speedText) {
+void BuildSpeedText(const std::string& knotsField, double speedFactor, std::string& speedText) {
   const int tenthsOfKnot = pc::RoundToInt16(pc::NumericValue(knotsField) * 10.0);
   // The 16-bit rounding saturates, so an absurd speed shows as the largest one.
-  const long speed = pc::RoundToInt16(tenthsOfKnot * shared.speedFactor / 10.0);
+  const long speed = pc::RoundToInt16(tenthsOfKnot * speedFactor / 10.0);
   if (speed < -999 || speed > 9999) {
     FormatNumber(pc::NumberText(speed), kSpeedMask, speedText);  // shown as overflow
     return;
@@ -69,11 +71,11 @@ void BuildSpeedText(const std::string& knotsField, std::string& speedText) {
   speedText.assign(text, sizeof text);
 }
 
-void BuildAltitudeText(const std::string& metresField, std::string& altitudeText) {
+void BuildAltitudeText(const std::string& metresField, std::int16_t unitsMode, std::string& altitudeText) {
   float altitude = pc::ToSingle(pc::NumericValue(metresField));
   // Divided in double precision, like the display factors: a single-precision
   // 0.3048 is a little too large and turns 70.2 m into 230.31 feet.
-  if (shared.unitsMode > 1) altitude = pc::ToSingle(static_cast<double>(altitude) / kMetresPerFoot);
+  if (unitsMode > 1) altitude = pc::ToSingle(static_cast<double>(altitude) / kMetresPerFoot);
   FormatNumber(pc::NumberText(altitude), kAltitudeMask, altitudeText);
 }
 
@@ -90,8 +92,7 @@ void BuildCourseText(const std::string& courseField, std::string& courseText) {
 }
 
 // N48°07.03' E011°31.00': minutes cut, not rounded, to two decimals.
-void PutPositionText(const SentenceFields& fields, TextBuilder& out) {
-  const std::string& degreeSign = shared.degreeSign;
+void PutPositionText(const SentenceFields& fields, std::string_view degreeSign, TextBuilder& out) {
   const std::string& latitude = fields[nmea_field::kLatitude];
   const std::string& longitude = fields[nmea_field::kLongitude];
   out.Put(fields[nmea_field::kNorthSouth]);
@@ -108,7 +109,7 @@ void PutPositionText(const SentenceFields& fields, TextBuilder& out) {
 
 // "| SPEED: " and the speed with its unit, or the same for the altitude.
 template <std::size_t N>
-void PutReading(TextBuilder& out, const char (&label)[N], const std::string& value, const std::string& unitName) {
+void PutReading(TextBuilder& out, const char (&label)[N], const std::string& value, std::string_view unitName) {
   out.Put(label);
   out.Put(value);
   out.Put(' ');
@@ -123,13 +124,13 @@ constexpr char kGgaTimeLabel[] = " | UTC: ";
 
 }  // namespace
 
-void BuildFixTexts(bool isRmc, const SentenceFields& fields, GpsFix& fix) {
+void BuildFixTexts(bool isRmc, const SentenceFields& fields, const FixTextUnits& units, GpsFix& fix) {
   if (isRmc) {
-    BuildSpeedText(fields[nmea_field::kRmcSpeed], fix.speedText);
+    BuildSpeedText(fields[nmea_field::kRmcSpeed], units.speedFactor, fix.speedText);
     fix.altitudeText.assign(8, ' ');
     BuildCourseText(fields[nmea_field::kRmcCourse], fix.courseText);
   } else {
-    BuildAltitudeText(fields[nmea_field::kGgaAltitude], fix.altitudeText);
+    BuildAltitudeText(fields[nmea_field::kGgaAltitude], units.unitsMode, fix.altitudeText);
     fix.speedText.assign(4, ' ');
     fix.courseText.assign(5, ' ');
   }
@@ -138,19 +139,19 @@ void BuildFixTexts(bool isRmc, const SentenceFields& fields, GpsFix& fix) {
   // The longest the summary can be: every piece whole, the longer labels.
   const std::size_t longest = fields[nmea_field::kNorthSouth].size() + fields[nmea_field::kLatitude].size() +
                               fields[nmea_field::kEastWest].size() + fields[nmea_field::kLongitude].size() +
-                              2 * shared.degreeSign.size() + 3 + sizeof kSpeedLabel + fix.speedText.size() +
-                              shared.speedUnitName.size() + sizeof kCourseLabel + fix.courseText.size() +
+                              2 * units.degreeSign.size() + 3 + sizeof kSpeedLabel + fix.speedText.size() +
+                              units.speedUnitName.size() + sizeof kCourseLabel + fix.courseText.size() +
                               sizeof kRmcTimeLabel + sizeof kAltitudeLabel + fix.altitudeText.size() +
-                              shared.altitudeUnitName.size() + fix.timeText.size() + 2;
+                              units.altitudeUnitName.size() + fix.timeText.size() + 2;
   TextBuilder summary(fix.fixSummary, longest);
-  PutPositionText(fields, summary);
+  PutPositionText(fields, units.degreeSign, summary);
   if (isRmc) {
-    PutReading(summary, kSpeedLabel, fix.speedText, shared.speedUnitName);
+    PutReading(summary, kSpeedLabel, fix.speedText, units.speedUnitName);
     summary.Put(kCourseLabel);
     summary.Put(fix.courseText);
     summary.Put(kRmcTimeLabel);
   } else {
-    PutReading(summary, kAltitudeLabel, fix.altitudeText, shared.altitudeUnitName);
+    PutReading(summary, kAltitudeLabel, fix.altitudeText, units.altitudeUnitName);
     summary.Put(kGgaTimeLabel);
   }
   summary.Put(fix.timeText);

@@ -11,7 +11,6 @@
 #include "gps/gps_channel.h"
 #include "gps/nmea_parser.h"
 #include "pc/language/number_text.h"
-#include "state/shared_state.h"
 #include "util/line_splitter.h"
 #include "util/text_routines.h"
 
@@ -208,9 +207,9 @@ class GpxCollector {
       if (!points_.empty()) waypoints_.push_back({points_.back(), TrimBlanks(line.substr(sizeof kNoteMarker - 1))});
       return;
     }
-    // Set again for every line: a preferred policy never stays locked, so neither type is ignored.
-    shared.sentencePolicy = kRmcPreferredPolicy;
-    const SentenceResult result = ParseNmeaSentence(line, fix_);
+    // Anew for every line: a preferred policy never stays locked, so neither type is ignored.
+    std::int16_t policy = kRmcPreferredPolicy;
+    const SentenceResult result = DecodeNmeaSentence(line, policy, FixTextUnits{}, fix_);
     if (result != SentenceResult::FixAccepted && result != SentenceResult::LocationInvalid) return;
     const bool isRmc = line.compare(0, 6, "$GPRMC") == 0;
     const std::string rmcTime = isRmc ? dates_.SeeRmc(fix_) : std::string();
@@ -291,15 +290,10 @@ class GpxCollector {
 }  // namespace
 
 std::string LogToGpx(const std::string& logText, const std::string& name, PcTextToUtf8 toUtf8) {
-  const std::int16_t savedPolicy = shared.sentencePolicy;
-  const int savedDelimiter = FieldDelimiter();
-  SetFieldDelimiter(',');
   GpxCollector collector;
   LineSplitter lines;
   auto collect = [&collector](const std::string& line) { collector.Line(line); };
   lines.Feed(logText.data(), logText.size(), collect);
   lines.Finish(collect);
-  shared.sentencePolicy = savedPolicy;
-  SetFieldDelimiter(savedDelimiter);
   return collector.Document(name, toUtf8);
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "gps/sentence_fields.h"
+#include "nmea/nmea_checksum.h"
 #include "state/shared_state.h"
 #include "util/text_routines.h"
 
@@ -23,8 +24,6 @@ bool HasIdentifier(const std::string& line, const char (&identifier)[7]) {
   return line.size() >= 6 && std::memcmp(line.data(), identifier, 6) == 0;
 }
 
-char HexDigit(int value) { return "0123456789ABCDEF"[value & 15]; }
-
 // "$GPGGA" carries status, latitude and longitude one field earlier than
 // "$GPRMC" and a fix quality instead of the status: move them into the "$GPRMC"
 // places, so that validity and the position are read the same way for both.
@@ -42,34 +41,62 @@ void NormaliseGgaFields(SentenceFields& fields) {
 
 int NmeaChecksum(const std::string& line, int starPosition) {
   // Positions 2 to starPosition - 1, as far as the line reaches.
-  const std::size_t end = starPosition < 1 ? 0 : static_cast<std::size_t>(starPosition - 1);
-  const std::size_t last = end < line.size() ? end : line.size();
-  // Eight characters at a time, then the eight bytes of the word folded into
-  // one: the exclusive-or does not care in which order the bytes come.
-  const char* data = line.data();
-  std::size_t i = 1;
-  std::uint64_t word = 0;
-  for (; i + 8 <= last; i += 8) {
-    std::uint64_t eight;
-    std::memcpy(&eight, data + i, sizeof eight);
-    word ^= eight;
-  }
-  word ^= word >> 32;
-  word ^= word >> 16;
-  word ^= word >> 8;
-  unsigned checksum = static_cast<unsigned>(word & 0xFF);
-  for (; i < last; ++i) checksum ^= static_cast<unsigned char>(data[i]);
-  return static_cast<int>(checksum);
+  if (starPosition < 1) return 0;
+  return static_cast<int>(nmea::SentenceChecksum(line, static_cast<std::size_t>(starPosition - 1)));
+}
+
+FixTextUnits FixTextUnitsOfMode(int unitsMode) {
+  const DisplayUnits& row = UnitsOfMode(unitsMode);
+  FixTextUnits units;
+  units.unitsMode = static_cast<std::int16_t>(unitsMode);
+  units.speedFactor = row.speedFactor;
+  units.speedUnitName = row.speedUnitName;
+  units.altitudeUnitName = row.altitudeUnitName;
+  return units;
 }
 
 SentenceResult ParseNmeaSentence(const std::string& line, GpsFix& fix) {
+  FixTextUnits units;
+  units.unitsMode = shared.unitsMode;
+  units.speedFactor = shared.speedFactor;
+  units.speedUnitName = shared.speedUnitName;
+  units.altitudeUnitName = shared.altitudeUnitName;
+  units.degreeSign = shared.degreeSign;
+  return DecodeNmeaSentence(line, shared.sentencePolicy, units, fix);
+}
+
+void ToggleSentencePolicy() {
+  if (shared.sentencePolicy == kRmcOnlyPolicy) {
+    shared.sentencePolicy = kGgaOnlyPolicy;
+  } else if (shared.sentencePolicy == kGgaOnlyPolicy) {
+    shared.sentencePolicy = kRmcOnlyPolicy;
+  }
+}
+
+const char* FailureMessage(SentenceResult result) {
+  switch (result) {
+    case SentenceResult::SentenceIncomplete:
+      return "INCOMPLETE NMEA0183 DATA";
+    case SentenceResult::SentenceCorrupted:
+      return "CORRUPTED NMEA0183 DATA";
+    case SentenceResult::LocationInvalid:
+      return "RECEIVING NMEA0183 DATA, BUT LOCATION INVALID";
+    case SentenceResult::SentenceIgnored:
+    case SentenceResult::FixAccepted:
+      break;
+  }
+  return "";
+}
+
+SentenceResult DecodeNmeaSentence(const std::string& line, std::int16_t& sentencePolicy, const FixTextUnits& units,
+                                  GpsFix& fix) {
   // Recognition.
   const int length = StringLength(line);
   if (length < 9) return SentenceResult::SentenceIgnored;
   const bool isRmc = HasIdentifier(line, "$GPRMC");
   const bool isGga = !isRmc && HasIdentifier(line, "$GPGGA");
-  if ((shared.sentencePolicy == kRmcOnlyPolicy && isGga) ||
-      (shared.sentencePolicy == kGgaOnlyPolicy && isRmc)) {
+  if ((sentencePolicy == kRmcOnlyPolicy && isGga) ||
+      (sentencePolicy == kGgaOnlyPolicy && isRmc)) {
     return SentenceResult::SentenceIgnored;
   }
   if (!isRmc && !isGga) return SentenceResult::SentenceIgnored;
@@ -79,9 +106,9 @@ SentenceResult ParseNmeaSentence(const std::string& line, GpsFix& fix) {
   if (star == 0 || star + 2 != length) return SentenceResult::SentenceIncomplete;
 
   // Checksum, compared as upper-case hexadecimal text.
-  const int checksum = NmeaChecksum(line, star);
-  if (line[static_cast<std::size_t>(star)] != HexDigit(checksum >> 4) ||
-      line[static_cast<std::size_t>(star) + 1] != HexDigit(checksum)) {
+  char digits[2];
+  nmea::WriteChecksumDigits(static_cast<unsigned>(NmeaChecksum(line, star)), digits);
+  if (line[static_cast<std::size_t>(star)] != digits[0] || line[static_cast<std::size_t>(star) + 1] != digits[1]) {
     return SentenceResult::SentenceCorrupted;
   }
   fix.rawSentence.assign(line);
@@ -92,12 +119,15 @@ SentenceResult ParseNmeaSentence(const std::string& line, GpsFix& fix) {
   } else {
     sentenceBody.clear();
   }
-  ResetFieldScan();
-  for (int k = 1; k <= nmea_field::kRead; ++k) NextField(sentenceBody, sentenceFields[static_cast<std::size_t>(k)]);
+  // A scan of its own: the program's one field scan may be in use by its caller.
+  std::size_t scan = 0;
+  for (int k = 1; k <= nmea_field::kRead; ++k) {
+    NextFieldOf(sentenceBody, ',', scan, sentenceFields[static_cast<std::size_t>(k)]);
+  }
 
   // The first verified sentence of the preferred type locks the policy to it.
-  if (shared.sentencePolicy == kRmcPreferredPolicy && isRmc) shared.sentencePolicy = kRmcOnlyPolicy;
-  if (shared.sentencePolicy == kGgaPreferredPolicy && isGga) shared.sentencePolicy = kGgaOnlyPolicy;
+  if (sentencePolicy == kRmcPreferredPolicy && isRmc) sentencePolicy = kRmcOnlyPolicy;
+  if (sentencePolicy == kGgaPreferredPolicy && isGga) sentencePolicy = kGgaOnlyPolicy;
 
   fix.utcField.assign(sentenceFields[nmea_field::kTime]);
   if (isRmc) {
@@ -118,6 +148,6 @@ SentenceResult ParseNmeaSentence(const std::string& line, GpsFix& fix) {
   fix.sentenceId.assign(line, 0, 6);
   fix.latitude = latitude;
   fix.longitude = longitude;
-  BuildFixTexts(isRmc, sentenceFields, fix);
+  BuildFixTexts(isRmc, sentenceFields, units, fix);
   return SentenceResult::FixAccepted;
 }

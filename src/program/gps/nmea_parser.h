@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
+#include "state/display_units.h"
 #include "state/sentence_policies.h"
 
 // Decoding of the receiver's "$GPRMC" and "$GPGGA" sentences into a position fix
@@ -53,10 +55,32 @@ struct GpsFix {
   std::string fixSummary;    // the bottom row, 80 characters with complete fields
 };
 
-// Classifies one line (without its CR LF) and, for an accepted fix, fills fix.
-// Reads unitsMode, speedFactor, speedUnitName, altitudeUnitName and degreeSign of
-// the shared state; reads and may lock sentencePolicy. Uses the field tokenizer,
-// whose delimiter must be "," (as start-up sets it).
+// What the texts of a fix are written in: the units mode (1 metric: altitudes
+// in metres; 2 statute and 3 nautical: in feet), the factor from knots to the
+// speed unit, the unit names and the degree sign, in PC characters. The views
+// must outlive the call they are given to. By default the units a run starts with.
+struct FixTextUnits {
+  std::int16_t unitsMode = kStartUnitsMode;
+  double speedFactor = UnitsOfMode(kStartUnitsMode).speedFactor;
+  std::string_view speedUnitName = UnitsOfMode(kStartUnitsMode).speedUnitName;
+  std::string_view altitudeUnitName = UnitsOfMode(kStartUnitsMode).altitudeUnitName;
+  std::string_view degreeSign = "\xf8";
+};
+
+// The units of a units mode (1 to 3), as the preferences set them.
+FixTextUnits FixTextUnitsOfMode(int unitsMode);
+
+// Classifies one line (without its CR LF) and, for an accepted fix, fills fix,
+// with the texts in units. sentencePolicy is read, and locked by the first
+// verified sentence of the type an "if possible" policy prefers. Touches
+// nothing else: the tools, tests and benchmarks call it with their own settings.
+SentenceResult DecodeNmeaSentence(const std::string& line, std::int16_t& sentencePolicy, const FixTextUnits& units,
+                                  GpsFix& fix);
+
+// The program's parser: DecodeNmeaSentence with the units and the
+// sentencePolicy of the shared state (reads unitsMode, speedFactor,
+// speedUnitName, altitudeUnitName and degreeSign; reads and may lock
+// sentencePolicy).
 SentenceResult ParseNmeaSentence(const std::string& line, GpsFix& fix);
 
 // Exclusive-or of the character codes between the leading "$" (position 1) and

@@ -20,7 +20,6 @@ constexpr int kNoteRow = 24;
 constexpr std::size_t kNoteAreaColumns = 60;
 constexpr std::size_t kLongestWholeNote = 65;  // a longer text is cut to the note area
 constexpr int kNoteTune = 7;
-constexpr int kNoteJustShown = -2;
 constexpr int kFastestDelay = 0;     // ticks
 constexpr int kSlowestDelay = 999;   // ticks
 constexpr int kStandardDelay = 36;   // ticks, about two seconds a record

@@ -13,5 +13,5 @@ using SentenceFields = std::array<std::string, nmea_field::kRead + 1>;
 // fewer than 3, or numbers too large to be a finite single-precision value.
 bool ReadFixPosition(const SentenceFields& fields, float& latitude, float& longitude);
 
-// Speed or altitude, course, time and the summary of an accepted fix.
-void BuildFixTexts(bool isRmc, const SentenceFields& fields, GpsFix& fix);
+// Speed or altitude, course, time and the summary of an accepted fix, in units.
+void BuildFixTexts(bool isRmc, const SentenceFields& fields, const FixTextUnits& units, GpsFix& fix);

@@ -40,6 +40,18 @@ float Sign(float value) { return value > 0.0f ? 1.0f : (value < 0.0f ? -1.0f : 0
 
 float HeldTo(float value, float limit) { return std::fabs(value) > limit ? limit * Sign(value) : value; }
 
+// The calibration values of the map shown, without its title.
+CalibrationValues ShownCalibration() {
+  CalibrationValues map;
+  map.refX = shared.refX;
+  map.refY = shared.refY;
+  map.refLon = shared.refLon;
+  map.refLat = shared.refLat;
+  map.pixelsPerDegreeLon = shared.pixelsPerDegreeLon;
+  map.pixelsPerDegreeLat = shared.pixelsPerDegreeLat;
+  return map;
+}
+
 }  // namespace
 
 void ClampMapWindow() {
@@ -76,18 +88,22 @@ void CentreMapWindow(int x, int y) {
   ClampMapWindow();
 }
 
-float DegreesEastOfReference(float longitude) {
-  const float east = longitude - shared.refLon;
-  const float widthPixels = 8.0f * float(shared.mapWidthBytes);
-  auto onPicture = [widthPixels](float degrees) {
-    const float x = float(shared.refX) + degrees * shared.pixelsPerDegreeLon;
-    return x >= 0.0f && x < widthPixels;
+float DegreesEastOf(const CalibrationValues& map, int widthPixels, float longitude) {
+  const float east = longitude - map.refLon;
+  const float width = float(widthPixels);
+  auto onPicture = [&](float degrees) {
+    const float x = float(map.refX) + degrees * map.pixelsPerDegreeLon;
+    return x >= 0.0f && x < width;
   };
   if (onPicture(east)) return east;
   for (float turn : {-360.0f, 360.0f}) {
     if (onPicture(east + turn)) return east + turn;
   }
   return east;
+}
+
+float DegreesEastOfReference(float longitude) {
+  return DegreesEastOf(ShownCalibration(), 8 * shared.mapWidthBytes, longitude);
 }
 
 bool PointerOutsideWindow() {
@@ -146,4 +162,19 @@ MapPoint MapPointFromLatLon(float latitude, float longitude) {
   point.x = shared.refX + step.x;
   point.y = shared.refY + step.y;
   return point;
+}
+
+MapPoint MapPointOn(const CalibrationValues& map, int widthPixels, float latitude, float longitude) {
+  MapOffset offset;
+  offset.x = DegreesEastOf(map, widthPixels, longitude) * map.pixelsPerDegreeLon;
+  offset.y = (map.refLat - latitude) * map.pixelsPerDegreeLat;
+  const MapPoint step = RoundedOffset(offset);
+  MapPoint point;
+  point.x = map.refX + step.x;
+  point.y = map.refY + step.y;
+  return point;
+}
+
+bool PictureHolds(MapPoint point, int widthPixels, int lines) {
+  return point.x >= 0 && point.x < widthPixels && point.y >= 0 && point.y < lines;
 }

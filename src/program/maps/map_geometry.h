@@ -1,5 +1,6 @@
 #pragma once
 
+#include "maps/calibration_file.h"
 #include "maps/picture_format.h"
 
 // The map window and the mapping from latitude and longitude to map pixels.
@@ -54,6 +55,8 @@ struct MapPoint {
 // brings it onto the picture, so that a map of the whole world keeps its
 // plain differences of up to 360 degrees.
 float DegreesEastOfReference(float longitude);
+// The same for any calibrated map, whose picture is widthPixels wide.
+float DegreesEastOf(const CalibrationValues& map, int widthPixels, float longitude);
 
 // How far a position lies from reference point 1, in map pixels (x east,
 // y south), not yet rounded.
@@ -79,3 +82,10 @@ MapPoint RoundedOffset(MapOffset offset);
 // The map pixel of a position: refX, refY plus its rounded offset, neither
 // held to the picture nor saturated.
 MapPoint MapPointFromLatLon(float latitude, float longitude);
+
+// The map pixel of a position on any calibrated map (picture widthPixels
+// wide), by the rule of MapPointFromLatLon.
+MapPoint MapPointOn(const CalibrationValues& map, int widthPixels, float latitude, float longitude);
+
+// Whether a map pixel lies on a picture of widthPixels by lines pixels.
+bool PictureHolds(MapPoint point, int widthPixels, int lines);

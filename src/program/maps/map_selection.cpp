@@ -22,22 +22,9 @@ namespace {
 
 constexpr int kMapFileEntry = 1;   // rows below menuTop
 
-// Why a picture file cannot be indexed; the loader could not be trusted with it.
-enum class IndexFault {
-  kNone,
-  kNotReadable,
-  kFirstLineNotANumber,
-  kNoHeaderLines,
-  kLastLineUnended,
-  kLineTooLong,
-  kCrWithoutLf,
-  kLfWithoutCr,
-  kTooManyLines,
-  kTooFewLines,
-  kTooLarge,
-};
+}  // namespace
 
-std::string MessageOf(IndexFault fault) {
+std::string IndexFaultMessage(IndexFault fault) {
   switch (fault) {
     case IndexFault::kNotReadable: return "MAP FILE NOT READABLE";
     case IndexFault::kFirstLineNotANumber: return "MAP FILE REFUSED: FIRST LINE IS NOT A LINE COUNT";
@@ -55,10 +42,10 @@ std::string MessageOf(IndexFault fault) {
   return "";
 }
 
-// H from line 1: a whole number from 0 up, blanks around it allowed. Only as
-// much of the file is read as one line may hold, so that a file without line
-// ends costs no more than any other.
-IndexFault ReadLineCount(pc::DosFileSystem& dos, const std::string& name, int& lineCount) {
+// Only as much of the file is read as one line may hold, so that a file without
+// line ends costs no more than any other.
+IndexFault ReadMapLineCount(const std::string& name, int& lineCount) {
+  pc::DosFileSystem& dos = pc::Current().dos();
   if (dos.OpenChannel(kWorkFileChannel, name, pc::ChannelMode::Input, pc::DosFileSystem::kDefaultChannelBuffer) !=
       0) {
     return IndexFault::kNotReadable;
@@ -71,6 +58,8 @@ IndexFault ReadLineCount(pc::DosFileSystem& dos, const std::string& name, int& l
   if (end == std::string::npos && head.size() == std::size_t(kLongestPictureLine)) return IndexFault::kLineTooLong;
   return ParsePictureLineCount(head.substr(0, end), lineCount) ? IndexFault::kNone : IndexFault::kFirstLineNotANumber;
 }
+
+namespace {
 
 // Where the scan stands: the lines ended so far and the one being read.
 struct ScanState {
@@ -152,36 +141,45 @@ IndexFault ScanLines(pc::DosFileSystem& dos, std::vector<std::int32_t>& index) {
   return IndexFault::kNone;
 }
 
-IndexFault BuildIndex(const std::string& name) {
+// The scan of the whole file, into the caller's storage; with announce, the
+// status row says that it runs while it does, as the menu's choice shows it.
+IndexFault BuildIndex(const std::string& name, std::int16_t& lineCount, std::vector<std::int32_t>& index,
+                      bool announce) {
   pc::DosFileSystem& dos = pc::Current().dos();
-  int lineCount = 0;
-  IndexFault fault = ReadLineCount(dos, name, lineCount);
+  int count = 0;
+  IndexFault fault = ReadMapLineCount(name, count);
   if (fault != IndexFault::kNone) return fault;
-  shared.mapLineCount = std::int16_t(lineCount);
-  shared.mapLineIndex.assign(std::size_t(lineCount) + 2, 0);
+  lineCount = std::int16_t(count);
+  index.assign(std::size_t(count) + 2, 0);
 
-  SetStatusLine("--> INDEXING MAP FILE ...");
-  pc::WriteText(25, 1, shared.statusLine);
+  if (announce) {
+    SetStatusLine("--> INDEXING MAP FILE ...");
+    pc::WriteText(25, 1, shared.statusLine);
+  }
 
   if (dos.OpenChannel(kWorkFileChannel, name, pc::ChannelMode::Binary, shared.fileBufferSize) != 0) {
     return IndexFault::kNotReadable;
   }
-  fault = ScanLines(dos, shared.mapLineIndex);
+  fault = ScanLines(dos, index);
   dos.CloseChannel(kWorkFileChannel);
   return fault;
 }
 
 }  // namespace
 
+IndexFault IndexPictureLines(const std::string& name, std::int16_t& lineCount, std::vector<std::int32_t>& index) {
+  return BuildIndex(name, lineCount, index, false);
+}
+
 bool IndexMapFile() {
-  const IndexFault fault = BuildIndex(TrimBlanks(shared.mapFileName));
+  const IndexFault fault = BuildIndex(TrimBlanks(shared.mapFileName), shared.mapLineCount, shared.mapLineIndex, true);
   if (fault == IndexFault::kNone) return true;
   // Views only ask whether a map is selected; a half-built index must not
   // reach the loader.
   shared.mapFileName.clear();
   shared.mapLineIndex.clear();
   shared.mapLineCount = 0;
-  ShowStatusMessage(MessageOf(fault));
+  ShowStatusMessage(IndexFaultMessage(fault));
   return false;
 }
 

@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
 
 // Choosing the map picture (menu 1A) and indexing its lines, so that the
 // picture loader can reach any window with one seek.
@@ -17,3 +20,31 @@ void SelectMapFile();
 // ShowStatus, mapFileName and mapLineIndex are emptied and mapLineCount is 0.
 // Returns true when the map was indexed.
 bool IndexMapFile();
+
+// Why a picture file cannot be indexed; the loader could not be trusted with it.
+enum class IndexFault {
+  kNone,
+  kNotReadable,
+  kFirstLineNotANumber,
+  kNoHeaderLines,
+  kLastLineUnended,
+  kLineTooLong,
+  kCrWithoutLf,
+  kLfWithoutCr,
+  kTooManyLines,
+  kTooFewLines,
+  kTooLarge,
+};
+
+// The message a refused file gets ("MAP FILE REFUSED: ..."); empty for kNone.
+std::string IndexFaultMessage(IndexFault fault);
+
+// H from line 1 of the picture file `name` (without blanks), read as the
+// index takes it: a whole number from 0 up with blanks around it, and no more
+// of the file read than one line may hold.
+IndexFault ReadMapLineCount(const std::string& name, int& lineCount);
+
+// The scan of IndexMapFile into the caller's storage, with no message: for a
+// map the moving-map display changes to, whose index must not replace the
+// shown map's until it is complete.
+IndexFault IndexPictureLines(const std::string& name, std::int16_t& lineCount, std::vector<std::int32_t>& index);

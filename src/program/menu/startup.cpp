@@ -44,6 +44,7 @@ void RunTerrix(const std::string& commandLine) {
   if (HasSwitch(commandLine, "/L")) shared.fileBufferSize = kLargeFileBufferBytes;
   SetFieldDelimiter(',');
   if (HasSwitch(commandLine, "/P")) shared.pointerColour = 1;
+  if (HasSwitch(commandLine, "/A")) shared.autoMapChange = 1;
   BuildPointerShape(shared.hotSpotColumn, shared.hotSpotRow, shared.pointerBitmap, shared.pointerShape);
 
   if (FileExists("LOGO.SYS")) ShowLogo();

@@ -2,7 +2,7 @@
 #include <string>
 
 // Start-up: every field of the shared state to its default, the switches
-// "/L", "/P" and "/N" found anywhere in the command line, the logo, the offer
+// "/L", "/P", "/N" and "/A" found anywhere in the command line, the logo, the offer
 // of a macro file, the menu lines; then the main menu, until exit.
 [[noreturn]] void RunTerrix(const std::string& commandLine);
 

@@ -27,6 +27,7 @@ inline constexpr std::int16_t kCoastlineView = 3;
 struct SharedState {
   // --- start-up settings ---
   std::int16_t fileBufferSize = kFileBufferBytes;  // bytes; kLargeFileBufferBytes with "/L"
+  std::int16_t autoMapChange = 0;  // 1 with "/A": the map view changes to the map that holds the position
   float pixelAspect = float(pc::kPixelAspect);  // vertical over horizontal pixel scale of the 640x200 screen
   std::string arrowShapeErase = "C0BD1L1U2L1E2F2L1D2L1BU2P0,0";
   std::string arrowShapeDraw = "C1BD1L1U2L1E2F2L1D2L1BU2P1,1";

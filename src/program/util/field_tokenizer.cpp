@@ -1,7 +1,7 @@
 #include <cstdint>
 
 #include "util/byte_scan.h"
-#include "util/text_routines.h"
+#include "util/field_tokenizer.h"
 
 namespace {
 
@@ -19,22 +19,25 @@ int FieldDelimiter() { return fieldDelimiter; }
 void ResetFieldScan() { scanPosition = 0; }
 
 void NextField(const std::string& text, std::string& field) {
+  NextFieldOf(text, fieldDelimiter, scanPosition, field);
+}
+
+void NextFieldOf(const std::string& text, unsigned char delimiter, std::size_t& position, std::string& field) {
   field.clear();
   const std::size_t length = text.size();
-  std::size_t i = scanPosition;
+  std::size_t i = position;
   if (i >= length) return;
   while (i < length && (text[i] == ' ' || text[i] == '\t')) ++i;
   const std::size_t first = i;
   const char* data = text.data();
   // Fields are short, a sentence's a few characters each: most delimiters are
   // found in the first eight bytes looked at.
-  const unsigned char delimiter = fieldDelimiter;
   const char* fieldEnd = byte_scan::FindFirst(
       data + first, data + length, [delimiter](std::uint64_t word) { return byte_scan::BytesEqual(word, delimiter); },
       [delimiter](unsigned char c) { return c == delimiter; });
   const std::size_t end = static_cast<std::size_t>(fieldEnd - data);
   field.append(data + first, end - first);  // into the cleared field: the cheapest copy
-  scanPosition = end < length ? end + 1 : length;
+  position = end < length ? end + 1 : length;
 }
 
 std::string NextField(const std::string& text) {

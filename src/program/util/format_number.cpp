@@ -1,6 +1,6 @@
 #include <climits>
 
-#include "util/text_routines.h"
+#include "util/format_number.h"
 
 namespace {
 

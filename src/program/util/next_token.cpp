@@ -1,4 +1,4 @@
-#include "util/text_routines.h"
+#include "util/next_token.h"
 
 std::string NextToken(int& pos, const std::string& text, const std::string& delimiters) {
   if (pos < 1) pos = 1;

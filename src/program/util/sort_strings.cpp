@@ -1,6 +1,6 @@
 #include <utility>
 
-#include "util/text_routines.h"
+#include "util/sort_strings.h"
 
 namespace {
 

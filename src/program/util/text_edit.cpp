@@ -1,4 +1,4 @@
-#include "util/text_routines.h"
+#include "util/text_edit.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include <climits>
 #include <cstring>
 
-#include "util/text_routines.h"
+#include "util/text_search.h"
 
 namespace {
 

@@ -140,23 +140,20 @@ TEST_F(SerialSetupTest, ADeviceMayCarryAFixedRate) {
 }
 
 TEST_F(SerialSetupTest, AutoIsTheReceiverFinder) {
-  ::setenv("TERRIX_AUTO_GPSD", "none", 1);
-  ::setenv("TERRIX_AUTO_DEVICES", "/nonexistent/ttyACM* /nonexistent/ttyUSB*", 1);
-  host::ReceiverPlaces places = host::ReceiverPlaces::FromEnvironment();
-  EXPECT_EQ(places.gpsdHost, "");
-  EXPECT_EQ(places.devicePatterns, (std::vector<std::string>{"/nonexistent/ttyACM*", "/nonexistent/ttyUSB*"}));
-  auto backEnd = host::MakeSerialBackEnd(2, "auto", frontend);
+  host::ReceiverSettings settings;
+  settings.autoPlaces = host::ReceiverPlaces::FromSettings("none", "/nonexistent/ttyACM* /nonexistent/ttyUSB*");
+  EXPECT_EQ(settings.autoPlaces.gpsdHost, "");
+  EXPECT_EQ(settings.autoPlaces.devicePatterns,
+            (std::vector<std::string>{"/nonexistent/ttyACM*", "/nonexistent/ttyUSB*"}));
+  auto backEnd = host::MakeSerialBackEnd(2, "auto", frontend, settings);
   auto* stream = dynamic_cast<host::StreamBackEnd*>(backEnd.get());
   ASSERT_NE(stream, nullptr);
   EXPECT_NE(dynamic_cast<host::ReceiverFinder*>(&stream->connector()), nullptr);
   backEnd.reset();
-  ::setenv("TERRIX_AUTO_GPSD", "127.0.0.1:10110", 1);
-  ::unsetenv("TERRIX_AUTO_DEVICES");
-  places = host::ReceiverPlaces::FromEnvironment();
+  host::ReceiverPlaces places = host::ReceiverPlaces::FromSettings("127.0.0.1:10110", nullptr);
   EXPECT_EQ(places.gpsdHost + ":" + places.gpsdPort, "127.0.0.1:10110");
   EXPECT_EQ(places.devicePatterns, (std::vector<std::string>{"/dev/serial/by-id/*", "/dev/ttyACM*", "/dev/ttyUSB*"}));
-  ::unsetenv("TERRIX_AUTO_GPSD");
-  places = host::ReceiverPlaces::FromEnvironment();
+  places = host::ReceiverPlaces::FromSettings(nullptr, nullptr);
   EXPECT_EQ(places.Describe(), "gpsd at localhost:2947, /dev/serial/by-id/*, /dev/ttyACM*, /dev/ttyUSB*");
 }
 

@@ -99,28 +99,20 @@ TEST(TalkerAdapterTest, SentencesSplitAcrossReadsAreRewrittenAlike) {
   }
 }
 
-TEST(TalkerAdapterTest, TheEnvironmentTurnsItOff) {
+TEST(TalkerAdapterTest, TheSettingTurnsItOff) {
   struct Case {
-    const char* value;  // nullptr: not set
+    const char* value;  // "": not set
     bool on;
-  } cases[] = {{nullptr, true}, {"", true}, {"GP", true}, {"off", false}, {"OFF", false}, {"GN", true}};
+  } cases[] = {{"", true}, {"GP", true}, {"gp", true}, {"off", false}, {"OFF", false}, {"GN", true}};
   for (const Case& c : cases) {
-    if (c.value) {
-      ::setenv("TERRIX_TALKER", c.value, 1);
-    } else {
-      ::unsetenv("TERRIX_TALKER");
-    }
-    EXPECT_EQ(host::TalkerAdapter::FromEnvironment().enabled(), c.on) << (c.value ? c.value : "not set");
+    EXPECT_EQ(host::TalkerAdapter::ForSetting(c.value).enabled(), c.on) << c.value;
   }
-  ::unsetenv("TERRIX_TALKER");
 }
 
 // Off, the bytes pass as they came, and the first sentence it would have
 // rewritten gets one line on standard error that names the setting.
 TEST(TalkerAdapterTest, OffItTellsOnceOfAnotherTalker) {
-  ::setenv("TERRIX_TALKER", "off", 1);
-  host::TalkerAdapter adapter = host::TalkerAdapter::FromEnvironment();
-  ::unsetenv("TERRIX_TALKER");
+  host::TalkerAdapter adapter = host::TalkerAdapter::ForSetting("off");
   const std::string gsv = WithChecksum("GNGSV,1,1,00") + "\r\n";
   const std::string rmc = WithChecksum("GN" + kRmcFields) + "\r\n";
   const std::string gga = WithChecksum("GL" + kGgaFields) + "\r\n";
@@ -145,7 +137,6 @@ TEST(TalkerAdapterTest, TheStreamBackEndPassesTheRewrittenSentence) {
   char name[128];
   ASSERT_EQ(::openpty(&receiverEnd, &deviceEnd, name, nullptr, nullptr), 0);
   // On without being asked for.
-  ::unsetenv("TERRIX_TALKER");
   auto backEnd = std::make_unique<host::StreamBackEnd>("COM1", std::make_unique<host::SerialDeviceConnector>(name),
                                                        nullptr);
   using namespace std::chrono_literals;

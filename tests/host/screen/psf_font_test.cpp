@@ -166,7 +166,6 @@ TEST(PsfFontTest, RejectsWhatIsNoUsableFont) {
 
 class FontFileTest : public ::testing::Test {
  protected:
-  void TearDown() override { unsetenv("TERRIX_FONT"); }
   testing_support::TempFolder folder_{"terrix-font"};
 };
 
@@ -190,11 +189,6 @@ TEST_F(FontFileTest, ReadsCompressedAndPlainFiles) {
     EXPECT_EQ(RowOf(*font, 248), Marker(3));
   }
   EXPECT_FALSE(LoadPcFont8x8(folder_.Path("missing.psf.gz")).has_value());
-}
-
-TEST_F(FontFileTest, EnvironmentChoosesTheFont) {
-  setenv("TERRIX_FONT", "/somewhere/Mine.psf", 1);
-  EXPECT_EQ(FindDefaultFontPath(), "/somewhere/Mine.psf");
 }
 
 TEST(InstalledFontTest, DefaultFontDrawsLettersAndTheDegreeSign) {

@@ -5,6 +5,7 @@
 //
 //   menu_search WORD [/L]   in a folder with CITIES.DAT; prints the count of matches (at most 99)
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -25,7 +26,8 @@ int main(int argc, char** argv) {
   pc::SetCurrent(&machine);
   if (argc > 2 && std::strcmp(argv[2], "/L") == 0) shared.fileBufferSize = kLargeFileBufferBytes;
   int found = 0;
-  const bool escaped = SearchDatabase("CITIES.DAT", argv[1], 99, true, [&](const std::string&) { ++found; });
+  const bool poll = std::getenv("NO_POLL") == nullptr;
+  const bool escaped = SearchDatabase("CITIES.DAT", argv[1], 99, poll, [&](const std::string&) { ++found; });
   pc::SetCurrent(nullptr);
   std::printf("%d%s\n", found, escaped ? " (escaped)" : "");
   return found == 0 ? 1 : 0;

@@ -8,8 +8,7 @@ namespace pc {
 bool KeyMayBeWaiting() {
   // An empty buffer stays empty until the host's input is looked at, which
   // Sync does no more often than every couple of milliseconds anyway.
-  Machine& machine = Current();
-  return !(machine.KeyboardEmpty() && machine.NothingNewSinceSync());
+  return KeyMayBeWaiting(Current());
 }
 
 bool BiosReadKey(std::uint16_t& word) {

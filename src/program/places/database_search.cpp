@@ -17,11 +17,12 @@ bool SearchDatabase(const std::string& fileName, const std::string& searchWord, 
   bool escaped = false;
   // Asked before every line, those without the word included.
   std::function<bool()> keepGoing;
+  pc::Machine& machine = pc::Current();
   if (pollEscape) {
     keepGoing = [&] {
       // Most looks find the keyboard as it was a moment ago, and ReadKey
       // would only say so at greater length.
-      if (!escaped && !pc::KeyMayBeWaiting()) return true;
+      if (!escaped && !pc::KeyMayBeWaiting(machine)) return true;
       escaped = escaped || ReadKey() == shared.keyEsc;
       return !escaped;
     };

@@ -83,53 +83,75 @@ bool PlaceRecordReader::AskBeforeLine(const std::function<bool()>& keepGoing) {
 
 namespace {
 
-// A bit for each CR or LF among the first min(16, count) bytes.
-inline __attribute__((always_inline)) unsigned LineEndBits(const char* p, std::size_t count) {
+// A bit for each line end among the first min(64, count) bytes: each LF,
+// and each CR that no LF follows in them. A CR LF is so one bit, at its LF,
+// and a line costs one bit to find, whatever its ending.
+inline __attribute__((always_inline)) std::uint64_t LineEndBits(const char* p, std::size_t count) {
+  std::uint64_t returns = 0, feeds = 0;
 #ifdef __SSE2__
-  if (count >= 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    return unsigned(_mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')))));
+  if (count >= 64) {
+    for (int k = 0; k < 4; ++k) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+      returns |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))))) << (16 * k);
+      feeds |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))))) << (16 * k);
+    }
+    return feeds | (returns & ~(feeds >> 1));
   }
 #endif
-  unsigned bits = 0;
-  for (std::size_t k = 0; k < count && k < 16; ++k) {
-    if (p[k] == '\r' || p[k] == '\n') bits |= 1u << k;
+  for (std::size_t k = 0; k < count && k < 64; ++k) {
+    if (p[k] == '\r') returns |= std::uint64_t(1) << k;
+    if (p[k] == '\n') feeds |= std::uint64_t(1) << k;
   }
-  return bits;
+  return feeds | (returns & ~(feeds >> 1));
 }
 
 }  // namespace
 
 bool PlaceRecordReader::PassOver(std::size_t until, const std::function<bool()>& keepGoing) {
-  if (!keepGoing) {
+  if (!keepGoing || at_ == until) {
     if (until != at_) asked_ = false;
     at_ = until;
     return true;
   }
-  // The line ends are found sixteen bytes at a time, each block once,
-  // however many lines it holds.
+  // The line ends are found 64 bytes at a time, and keepGoing is asked once
+  // for each of them: once before each line, with nothing else done a line.
   const char* data = bytes_.data();
-  std::size_t block = at_;
-  unsigned ends = LineEndBits(data + block, until - block);
-  while (at_ < until) {
-    if (!AskBeforeLine(keepGoing)) return false;
-    std::size_t lineEnd = until;  // the last line of the file may have no end
-    for (;;) {
-      if (ends != 0) {
-        const std::size_t end = block + std::size_t(__builtin_ctz(ends));
-        ends &= ends - 1;
-        if (end < at_) continue;  // the LF of a CR LF already passed
-        lineEnd = end;
-        break;
+  std::size_t lineStart = at_;  // the start of the line asked for next
+  bool skipAsk = asked_;        // the line at at_ was asked for already
+  bool afterReturn = false;     // the block before ended in a CR
+  for (std::size_t block = at_; block < until; block += 64) {
+    const std::size_t count = std::min<std::size_t>(64, until - block);
+    std::uint64_t ends = LineEndBits(data + block, count);
+    // The LF of a CR LF that the blocks split: its CR ended the line.
+    if (afterReturn && data[block] == '\n') ends &= ~std::uint64_t(1);
+    afterReturn = data[block + count - 1] == '\r';
+    if (ends == 0) continue;
+    const std::size_t lastEnd = block + 63 - std::size_t(__builtin_clzll(ends));
+    for (std::uint64_t left = ends; left != 0; left &= left - 1) {
+      if (skipAsk) {
+        skipAsk = false;
+        continue;
       }
-      block += 16;
-      if (block >= until) break;
-      ends = LineEndBits(data + block, until - block);
+      if (keepGoing()) continue;
+      // Told to stop before the line that ends at this end: it begins after the one before.
+      for (std::uint64_t before = ends & ~left; before != 0; before &= before - 1) {
+        lineStart = AfterLineEnd(block + std::size_t(__builtin_ctzll(before)));
+      }
+      at_ = lineStart;
+      asked_ = false;
+      return false;
     }
-    at_ = lineEnd == until ? until : AfterLineEnd(lineEnd);
-    asked_ = false;
+    lineStart = AfterLineEnd(lastEnd);
+    skipAsk = false;
   }
+  // The last line of the file may have no end, and is asked for all the same.
+  if (lineStart < until && !skipAsk && !keepGoing()) {
+    at_ = lineStart;
+    asked_ = false;
+    return false;
+  }
+  at_ = until;
+  asked_ = false;
   return true;
 }
 

@@ -181,6 +181,36 @@ TEST_F(PlaceConverters, MkplacesWritesTheRecordLayoutAndMapsWhatItCannotCarry) {
                                      "position, 1 with a position outside -90..90, -180..180, 1 without a name"});
 }
 
+// A city list of CSV or JSON is read twice as well, through GDAL or the
+// JSON reader: the names shared are told apart as the records are written,
+// and a column of other names is kept as GeoNames' is.
+TEST_F(PlaceConverters, MkplacesTellsSharedNamesApartAndKeepsOtherNamesFromCsvAndJson) {
+  WriteFile("cities.csv",
+            "name,country,state,lat,lng,alternatenames\n"
+            "Paris,FR,11,48.85341,2.3488,\"Parigi,Parijs,Париж\"\n"
+            "Paris,US,TX,33.66094,-95.55551,\n"
+            "Paris,US,TN,36.302,-88.32671,\n"
+            "Lyon,FR,84,45.74846,4.84671,Lione\n");
+  WriteFile("cities.json",
+            "[{\"name\":\"Paris\",\"country\":\"FR\",\"state\":\"11\",\"lat\":48.85341,\"lng\":2.3488,"
+            "\"alternatenames\":\"Parigi,Parijs,\u041f\u0430\u0440\u0438\u0436\"},"
+            "{\"name\":\"Paris\",\"country\":\"US\",\"state\":\"TX\",\"lat\":33.66094,\"lng\":-95.55551},"
+            "{\"name\":\"Paris\",\"country\":\"US\",\"state\":\"TN\",\"lat\":36.302,\"lng\":-88.32671},"
+            "{\"name\":\"Lyon\",\"country\":\"FR\",\"state\":\"84\",\"lat\":45.74846,\"lng\":4.84671,"
+            "\"alternatenames\":\"Lione\"}]");
+  const std::string expected =
+      "\"Paris, FR\",2.3488,48.85341,0,\"Parigi|Parijs|Parizh\"\r\n"
+      "\"Paris, US-TX\",-95.55551,33.66094,0\r\n"
+      "\"Paris, US-TN\",-88.32671,36.302,0\r\n"
+      "\"Lyon\",4.84671,45.74846,0,\"Lione\"\r\n";
+  for (const char* input : {"cities.csv", "cities.json"}) {
+    ASSERT_EQ(Tool(std::string("mkplaces cities ") + input + " CITIES.DAT"), 0) << input << ReadFile("err.txt");
+    EXPECT_EQ(ReadFile("CITIES.DAT"), expected) << input;
+    ASSERT_EQ(Tool("search cities 'Париж'"), 0) << input;
+    EXPECT_EQ(OutputLines(), std::vector<std::string>{"\"Paris, FR\",2.3488,48.85341,0,\"Parigi|Parijs|Parizh\""});
+  }
+}
+
 TEST_F(PlaceConverters, MkplacesAirportsFromCsv) {
   WriteFile("airports.csv",
             "ident,name,latitude_deg,longitude_deg,elevation_ft,variation\n"

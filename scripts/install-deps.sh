@@ -9,6 +9,7 @@ packages=(
   libpng-dev zlib1g-dev                          # screenshots, compressed console fonts
   libgdal-dev gdal-bin                           # mkmap: rasters with their georeferencing; GDAL's tools as test peers
   nlohmann-json3-dev                             # mkplaces: JSON place lists
+  libxml2-dev                                    # mklog: KML tracks read as they stream by, with their times
   libicu-dev                                     # mkplaces and search: names of every script in Latin letters
   console-setup-linux                            # the 8x8 VGA console fonts the screen is drawn with
   libgtest-dev libgmock-dev libbenchmark-dev     # tests and benchmarks

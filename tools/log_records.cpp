@@ -69,6 +69,14 @@ std::string Number(const std::optional<double>& value, const char* format) {
   return text;
 }
 
+// A course of 359.95 degrees or more is north: written as 000.0, never as
+// 360.0, which no receiver sends.
+std::optional<double> CourseInTenths(const std::optional<double>& course) {
+  if (!course) return course;
+  const double tenths = std::round(*course * 10.0) / 10.0;
+  return tenths >= 360.0 ? tenths - 360.0 : tenths;
+}
+
 }  // namespace
 
 std::optional<std::int64_t> SecondsSince1970(int year, int month, int day, int hour, int minute, int second) {
@@ -127,7 +135,7 @@ std::string RmcSentence(const ReceiverFix& fix) {
   return nmea::WithChecksum("$GPRMC," + TimeField(fix.time) + (fix.valid ? ",A," : ",V,") +
                       Coordinate(fix.latitude, 2, fix.minuteDecimals, 'N', 'S') + "," +
                       Coordinate(fix.longitude, 3, fix.minuteDecimals, 'E', 'W') + "," + Number(fix.knots, "%05.1f") +
-                      "," + Number(fix.course, "%05.1f") + "," + DateField(fix.time) + "," + variation);
+                      "," + Number(CourseInTenths(fix.course), "%05.1f") + "," + DateField(fix.time) + "," + variation);
 }
 
 std::string GgaSentence(const ReceiverFix& fix) {

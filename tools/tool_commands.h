@@ -24,3 +24,9 @@ enum class ToolProgram { Plain, Formats };
 // arguments hold --help); 2 with the list of commands when none matches. A
 // command of the partner program is run there.
 int DispatchToolCommand(int argc, char** argv, ToolProgram self);
+
+// A program's main: DispatchToolCommand on the arguments after the program's
+// name, with what every command shares around it: its temporary files go
+// when SIGINT, SIGTERM or SIGHUP ends it, and memory that runs out ends it
+// with one line and status 1.
+int RunToolProgram(int argc, char** argv, ToolProgram self);

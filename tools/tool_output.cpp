@@ -19,3 +19,30 @@ bool WriteToolOutput(const char* command, const char* path, const std::string& t
   tool_arguments::Failure(command, tool_arguments::CannotWrite(error));
   return false;
 }
+
+bool ToolOutputStream::Open(const std::string& path) {
+  standardOutput_ = path == "-";
+  if (standardOutput_ || file_.Open(path)) return true;
+  tool_arguments::Failure(command_, tool_arguments::CannotWrite(file_.error()));
+  return false;
+}
+
+void ToolOutputStream::Write(const std::string& bytes) {
+  if (!standardOutput_) {
+    file_.Write(bytes.data(), bytes.size());
+  } else if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() && standardOutputError_ == 0) {
+    standardOutputError_ = errno;
+  }
+}
+
+bool ToolOutputStream::Commit() {
+  if (!standardOutput_) {
+    if (file_.Commit()) return true;
+    tool_arguments::Failure(command_, tool_arguments::CannotWrite(file_.error()));
+    return false;
+  }
+  if (std::fflush(stdout) != 0 && standardOutputError_ == 0) standardOutputError_ = errno;
+  if (standardOutputError_ == 0) return true;
+  tool_arguments::Failure(command_, tool_arguments::CannotWriteStandardOutput(standardOutputError_));
+  return false;
+}

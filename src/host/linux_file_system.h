@@ -26,6 +26,7 @@ class LinuxFileSystem : public pc::HostFileSystem {
   std::int64_t WallClock() override;
   bool Identity(const std::string& path, std::uint64_t& device, std::uint64_t& inode) override;
   int Rename(const std::string& from, const std::string& to) override;
+  int Remove(const std::string& path) override;
 };
 
 // One for the whole process (it holds no state of its own).

@@ -3,16 +3,48 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
+#include "host/leftover_temporaries.h"
+#include "host/temporary_files.h"
+
 namespace host {
 
+namespace {
+
+// Why writes to a file failed when the failure's own errno is lost (a write
+// through the stream by a caller that did not keep it): a full disk or the
+// file-size limit, which is what makes a write fail. 0 when neither holds.
+int LikelyWriteFailure(std::FILE* stream) {
+  const int fd = ::fileno(stream);
+  struct statvfs disk{};
+  if (::fstatvfs(fd, &disk) == 0 && disk.f_bavail == 0) return ENOSPC;
+  struct rlimit limit{};
+  struct stat file{};
+  if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && ::fstat(fd, &file) == 0 &&
+      rlim_t(file.st_size) >= limit.rlim_cur) {
+    return EFBIG;
+  }
+  return 0;
+}
+
+}  // namespace
+
 OutputFile::~OutputFile() { Discard(); }
+
+bool OutputFile::Write(const void* data, std::size_t size) {
+  if (stream_ == nullptr) return false;
+  if (std::fwrite(data, 1, size, stream_) == size) return true;
+  if (writeError_ == 0) writeError_ = errno;
+  return false;
+}
 
 void OutputFile::Fail(const std::string& what, int errorNumber) {
   error_ = path_ + ": " + what;
@@ -26,8 +58,15 @@ void OutputFile::Discard() {
   }
   if (!temporaryPath_.empty()) {
     ::unlink(temporaryPath_.c_str());
+    ForgetTemporaryFile(temporaryPath_);
     temporaryPath_.clear();
   }
+  ReleaseLock();
+}
+
+void OutputFile::ReleaseLock() {
+  if (lock_ >= 0) ::close(lock_);
+  lock_ = -1;
 }
 
 bool OutputFile::Open(const std::string& path) {
@@ -35,6 +74,7 @@ bool OutputFile::Open(const std::string& path) {
   path_ = path;
   targetPath_ = path;
   error_.clear();
+  writeError_ = 0;
   struct stat target{};
   const bool exists = ::stat(path.c_str(), &target) == 0;  // through any links
   if (exists && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode)) {
@@ -67,6 +107,7 @@ bool OutputFile::Open(const std::string& path) {
     std::free(resolved);
   }
 
+  RemoveOurLeftovers(targetPath_);
   std::vector<char> name(targetPath_.begin(), targetPath_.end());
   const char suffix[] = ".tmp-XXXXXX";
   name.insert(name.end(), suffix, suffix + sizeof suffix);  // with its NUL
@@ -76,6 +117,8 @@ bool OutputFile::Open(const std::string& path) {
     return false;
   }
   temporaryPath_ = name.data();
+  RememberTemporaryFile(temporaryPath_);
+  lock_ = MarkTemporaryAsOurs(fd);
   // mkstemp makes the file private. A file replaced keeps its permissions; a
   // new one is as readable as any other.
   mode_t mode;
@@ -111,6 +154,8 @@ bool OutputFile::Finish() {
     // anything is left. Otherwise the reason is no longer known.
     std::clearerr(stream_);
     if (std::fflush(stream_) != 0) errorNumber = errno;
+    if (errorNumber == 0) errorNumber = writeError_;
+    if (errorNumber == 0) errorNumber = LikelyWriteFailure(stream_);
   } else if (std::fflush(stream_) != 0) {
     failed = true;
     errorNumber = errno;
@@ -136,20 +181,27 @@ bool OutputFile::Finish() {
 
 bool OutputFile::PutInPlace() {
   if (temporaryPath_.empty()) return error_.empty();  // a device, written directly
+  UnmarkTemporary(temporaryPath_);
   if (::rename(temporaryPath_.c_str(), targetPath_.c_str()) != 0) {
     Fail("cannot put the file in place", errno);
     Discard();
     return false;
   }
+  ForgetTemporaryFile(temporaryPath_);
   temporaryPath_.clear();
+  ReleaseLock();
   return true;
 }
 
 bool CommitTogether(OutputFile& first, OutputFile& second) {
   if (!first.Finish() || !second.Finish()) return false;
   if (first.temporaryPath_.empty()) return second.PutInPlace();  // a device: nothing to take back
+  // Once exchanged, the first's temporary name holds the file that stood
+  // there before: a signal must not take it between the renames.
+  SignalsHeld held;
   // Exchanging the names keeps what stood under the first's name, under the
   // temporary name, until the second is in place.
+  UnmarkTemporary(first.temporaryPath_);
   struct stat old{};
   bool replaces = ::lstat(first.targetPath_.c_str(), &old) == 0;
   bool exchanged = replaces && ::renameat2(AT_FDCWD, first.temporaryPath_.c_str(), AT_FDCWD,
@@ -169,6 +221,7 @@ bool CommitTogether(OutputFile& first, OutputFile& second) {
                     RENAME_EXCHANGE) == 0) {
       first.Discard();
     } else {
+      ForgetTemporaryFile(first.temporaryPath_);
       first.temporaryPath_.clear();
     }
   } else if (!replaces) {
@@ -179,9 +232,9 @@ bool CommitTogether(OutputFile& first, OutputFile& second) {
 
 bool WriteOutputFile(const std::string& path, const std::string& bytes, std::string& error) {
   OutputFile file;
-  bool written = file.Open(path) &&
-                 std::fwrite(bytes.data(), 1, bytes.size(), file.stream()) == bytes.size() &&
-                 file.Commit();
+  // A failed write still goes through Commit, which names its reason.
+  bool written = file.Open(path) && file.Write(bytes.data(), bytes.size());
+  written = file.stream() != nullptr && file.Commit() && written;
   if (!written) error = file.error().empty() ? path + ": write failed" : file.error();
   return written;
 }

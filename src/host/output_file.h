@@ -27,6 +27,9 @@ class OutputFile {
   bool Open(const std::string& path);
   // The stream to write to; null before a successful Open.
   std::FILE* stream() const { return stream_; }
+  // Writes bytes to the stream; false when not all of them were written.
+  // The reason is kept for Commit's message: a later flush cannot tell it.
+  bool Write(const void* data, std::size_t size);
   // Flushes, closes and renames the file into place. False, with error()
   // telling why, when any write failed (a full disk) or the rename did; the
   // temporary copy is then removed and the final name left as it was.
@@ -42,6 +45,8 @@ class OutputFile {
 
   void Fail(const std::string& what, int errorNumber);
   void Discard();
+  // Lets go of the lock that tells the temporary copy is being written.
+  void ReleaseLock();
   // Commit's two halves: every byte on the disk and the file closed; then
   // the rename.
   bool Finish();
@@ -51,6 +56,8 @@ class OutputFile {
   std::string targetPath_;     // where the file goes: path_ with its links followed
   std::string temporaryPath_;  // empty when writing a device directly
   std::FILE* stream_ = nullptr;
+  int writeError_ = 0;  // errno of the first write that failed
+  int lock_ = -1;       // holds the temporary copy's lock until it is renamed or removed
   std::string error_;
 };
 

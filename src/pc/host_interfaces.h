@@ -143,6 +143,8 @@ class HostFileSystem {
   virtual bool Identity(const std::string& path, std::uint64_t& device, std::uint64_t& inode) = 0;
   // Renames `from` to `to`, replacing what `to` names.
   virtual int Rename(const std::string& from, const std::string& to) = 0;
+  // Removes the file (or link) `path` names, never a folder.
+  virtual int Remove(const std::string& path) = 0;
 };
 
 }  // namespace pc

@@ -183,6 +183,20 @@ TEST_F(CalibrationFileTest, FailedWriteLeavesTheEarlierFile) {
   EXPECT_EQ(machine.ReadFile("MAP1.RES"), "EARLIER");
 }
 
+// The temporary file the program made goes again when it cannot take the
+// final name (a folder of that name): the next calibration finds its name
+// free, and fails only for the folder.
+TEST_F(CalibrationFileTest, TemporaryFileIsRemovedWhenTheRenameFails) {
+  std::filesystem::create_directory(machine.folder / "MAP1.RES");
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    EXPECT_FALSE(WriteCalibrationFile("MAP1.RES", Example())) << attempt;
+    EXPECT_FALSE(std::filesystem::exists(machine.folder / "MAP1.$$$")) << attempt;
+    EXPECT_TRUE(std::filesystem::is_directory(machine.folder / "MAP1.RES")) << attempt;
+  }
+  std::filesystem::remove(machine.folder / "MAP1.RES");
+  EXPECT_TRUE(WriteCalibrationFile("MAP1.RES", Example()));
+}
+
 // Whatever already has the temporary name is left as it was, and nothing is
 // written through it: not a file outside drive C: that a link points at, not
 // the user's own file of that name.

@@ -157,6 +157,26 @@ TEST_F(MapViewsTest, TwoPointsTypedWriteTheCalibrationFile) {
   EXPECT_FALSE(values.hasTitle);
 }
 
+// A folder named MAP.RES: 3A says the calibration was not written, and the
+// MAP.$$$ it made goes again, so the next 3A meets the same folder and no
+// temporary name taken.
+TEST_F(MapViewsTest, ACalibrationThatCannotBeWrittenLeavesNoTemporaryFile) {
+  SelectMap(200, 400);
+  std::filesystem::create_directory(machine.folder / "MAP.RES");
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    Type("\r50\r10\rrrrrdd\r49\r11\r\r");
+    CalibrateMap();
+    const Messages messages = StatusMessages();
+    EXPECT_FALSE(messages.empty());
+    if (!messages.empty()) {
+      EXPECT_EQ(messages.back(), "CALIBRATION FILE MAP.RES NOT WRITTEN");
+    }
+    EXPECT_FALSE(std::filesystem::exists(machine.folder / "MAP.$$$"));
+    EXPECT_TRUE(std::filesystem::is_directory(machine.folder / "MAP.RES"));
+  }
+}
+
 TEST_F(MapViewsTest, PointsOnOneColumnWriteAZeroScale) {
   SelectMap(200, 400);
   Type("\r50\r10\rdd\r49\r11\r\r");

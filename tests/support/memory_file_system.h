@@ -131,6 +131,15 @@ class MemoryFileSystem : public pc::HostFileSystem {
     return 0;
   }
 
+  int Remove(const std::string& path) override {
+    auto found = nodes_.find(path);
+    if (found == nodes_.end()) return ENOENT;
+    if (found->second.kind == Kind::kFolder) return EISDIR;
+    Forget(path);
+    Touch(ParentOf(path));
+    return 0;
+  }
+
  private:
   enum class Kind { kFile, kFolder, kOther };
   struct Node {

@@ -2,6 +2,7 @@
 // such a log giving the same track back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <regex>
@@ -91,6 +92,21 @@ TEST_F(Mklog, Log2GpxOfItsLogGivesTheSameTrackBack) {
 <Placemark><LineString><coordinates>12.65,55.6,5 12.6502,55.6001,6</coordinates></LineString></Placemark>
 </Document></kml>)",
        untimed, {"Start"}},
+      // A phone's KML: a gx:Track's times beside its places, in order, and a
+      // placemark with a time of its own after the point before it.
+      {"phone.kml",
+       R"(<?xml version="1.0" encoding="UTF-8"?>
+<kml xmlns="http://www.opengis.net/kml/2.2" xmlns:gx="http://www.google.com/kml/ext/2.2"><Document>
+<Placemark><name>Gate</name><TimeStamp><when>2026-06-14T07:40:01.5Z</when></TimeStamp>
+<Point><coordinates>12.6502,55.6001,0</coordinates></Point></Placemark>
+<Placemark><name>Walk</name><gx:Track><altitudeMode>absolute</altitudeMode>
+<when>2026-06-14T07:40:00Z</when><when>2026-06-14T07:40:01Z</when><when>2026-06-14T09:40:02.500+02:00</when>
+<gx:coord>12.65 55.6 5.2</gx:coord><gx:coord>12.6502 55.6001 5.4</gx:coord><gx:coord>12.6503 55.6003 5.9</gx:coord>
+</gx:Track></Placemark>
+<Placemark><gx:MultiTrack><gx:Track><when>2026-06-14T23:59:59Z</when><gx:coord>-179.9999 -33.9001</gx:coord>
+</gx:Track></gx:MultiTrack></Placemark>
+</Document></kml>)",
+       phone, {"Gate"}},
       // GNSS receivers of today: any talker, other sentences and damage left out.
       {"receiver.nmea",
        "$GNRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*74\r\n"
@@ -160,6 +176,32 @@ TEST_F(Mklog, RefusesWhatHoldsNoTrack) {
     EXPECT_EQ(Tool(std::string("mklog ") + c.name + " T.LOG"), 1) << c.name;
     EXPECT_EQ(Err(), c.message);
     EXPECT_FALSE(folder.Exists("T.LOG")) << c.name;
+  }
+}
+
+// A KML whose entities would grow it a thousandfold, or that is cut off, is
+// refused with one line; nothing is written.
+TEST_F(Mklog, RefusesAKmlItCannotRead) {
+  const struct {
+    const char* name;
+    const char* input;
+  } cases[] = {
+      {"bomb.kml",
+       R"(<?xml version="1.0"?>
+<!DOCTYPE kml [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;"><!ENTITY c "&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;">]>
+<kml xmlns="http://www.opengis.net/kml/2.2"><Document><Placemark><name>&c;</name>
+<LineString><coordinates>12.65,55.6 12.66,55.61</coordinates></LineString></Placemark></Document></kml>)"},
+      {"cut.kml", "<kml><Document><Placemark><LineString><coordinates>12.65,55.6 12.66,55.61</coord"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    folder.WriteFile(c.name, c.input);
+    EXPECT_EQ(Tool(std::string("mklog ") + c.name + " T.LOG"), 1);
+    const std::string message = Err();
+    EXPECT_EQ(message.rfind(std::string("terrix-tool mklog: ") + c.name + " is no KML that can be read: ", 0), 0u)
+        << message;
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    EXPECT_FALSE(folder.Exists("T.LOG"));
   }
 }
 

@@ -7,9 +7,11 @@
 
 #include <utility>
 
+#include "formats/control_points.h"
 #include "formats/dataset_chain.h"
 #include "formats/gdal_setup.h"
 #include "formats/lightness_bands.h"
+#include "formats/low_bit_bands.h"
 #include "formats/picture_georeferencing.h"
 #include "formats/virtual_datasets.h"
 
@@ -73,6 +75,13 @@ Step ExpandPalette(GDALDatasetH source) {
   Step step;
   step.next = TranslateToVirtual(source, GdalArguments{"-of", "VRT", "-b", "1", "-expand", "rgba"});
   if (!step.next) return Failed("cannot read its palette (" + LastGdalError("GDAL refused") + ")");
+  return step;
+}
+
+// Bands of fewer than 8 bits a pixel, as bytes from black to white.
+Step WidenLowBits(GDALDatasetH source) {
+  Step step;
+  step.next = WidenLowBitBands(source);
   return step;
 }
 
@@ -177,15 +186,30 @@ bool GeoreferencedPicture::Open(const std::string& path, const PictureRequest& r
     if (!step.change.empty()) changes = changes.empty() ? step.change : changes + ", " + step.change;
     return true;
   };
-  if (!take(OpenRaster(path)) || !take(ExpandPalette(opened->chain.top()))) return false;
+  if (!take(OpenRaster(path)) || !take(ExpandPalette(opened->chain.top())) ||
+      !take(WidenLowBits(opened->chain.top()))) {
+    return false;
+  }
   // The user's edges take the place of whatever georeferencing the file has.
   std::optional<LatLonBounds> edges = request.bounds;
-  if (!request.bounds) {
+  if (!request.controlPoints.empty()) {
+    Step tied;
+    if (!TieToControlPoints(opened->chain, request.controlPoints, request.thinPlateSpline, edges, tied.change,
+                            tied.error)) {
+      error = tied.error;
+      return false;
+    }
+    if (!take(std::move(tied)) || (!edges && !ReadEdges(opened->chain.top(), edges, error))) return false;
+  } else if (!request.bounds) {
     if (!take(WarpToLatLon(opened->chain.top())) || !ReadEdges(opened->chain.top(), edges, error)) return false;
   }
   // The bands and their range from the picture before any scaling: the
   // scaling must know whether it can average the values.
   if (!opened->bands.Choose(opened->chain.top(), error)) return false;
+  if (opened->bands.holdsNoData()) {
+    const std::string white = "holds no data at all: the map is all white";
+    changes = changes.empty() ? white : changes + ", " + white;
+  }
   if (!take(ScaleToRequest(opened->chain.top(), edges, request, opened->bands.averageable()))) return false;
   PixelSize size = SizeOf(opened->chain.top());
   if (edges) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/control_point.h"
+
 namespace formats {
 
 // The edges of a north-up picture in degrees (east and north positive): the
@@ -21,6 +23,11 @@ struct PictureRequest {
   // The picture's edges as the user gives them; they take the place of any
   // georeferencing the file has.
   std::optional<LatLonBounds> bounds;
+  // Places the user knows on the picture (two or more): they take the place
+  // of any georeferencing the file has, and the picture is warped through
+  // them (see TieToControlPoints), by a thin-plate spline when asked.
+  std::vector<ControlPoint> controlPoints;
+  bool thinPlateSpline = false;
   // The picture is scaled down until it fits.
   int maxWidth = 16384;   // pixels
   int maxHeight = 32767;  // pixel rows

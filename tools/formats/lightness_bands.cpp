@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <type_traits>
+
+#include <cpl_error.h>
 
 #include "formats/gdal_setup.h"
 #include "formats/picture_georeferencing.h"
@@ -18,6 +21,15 @@ double ScaleOfAlpha(GDALDataType type) {
     case GDT_UInt16: return 65535.0;
     default: return 1.0;
   }
+}
+
+// Whether the band's every pixel is without data, as GDAL found when it
+// looked for the least and greatest value.
+bool HoldsNoValue(GDALRasterBandH band) {
+  CPLErrorReset();
+  double range[2];
+  if (GDALComputeRasterMinMax(band, FALSE, range) == CE_None) return false;
+  return std::string(CPLGetLastErrorMsg()).find("no valid pixels") != std::string::npos;
 }
 
 }  // namespace
@@ -51,15 +63,24 @@ bool LightnessBands::Choose(GDALDatasetH dataset, std::string& error) {
     double high = -HUGE_VAL;
     for (int band : colour) {
       double range[2];
-      if (GDALComputeRasterMinMax(GDALGetRasterBand(dataset, band), TRUE, range) != CE_None) {
-        error = "cannot read its values (" + LastGdalError("GDAL refused") + ")";
-        return false;
+      // A sample may miss the few values of a picture that is mostly
+      // without data: then every value is looked at.
+      GDALRasterBandH handle = GDALGetRasterBand(dataset, band);
+      if (GDALComputeRasterMinMax(handle, TRUE, range) != CE_None &&
+          GDALComputeRasterMinMax(handle, FALSE, range) != CE_None) {
+        if (!HoldsNoValue(handle)) {
+          error = "cannot read its values (" + LastGdalError("GDAL refused") + ")";
+          return false;
+        }
+        continue;
       }
       low = std::min(low, range[0]);
       high = std::max(high, range[1]);
     }
-    low_ = low;
-    high_ = high > low ? high : low + 1.0;
+    // Without a single value the picture is all paper, whatever its range.
+    holdsNoData_ = low > high;
+    low_ = holdsNoData_ ? 0.0 : low;
+    high_ = holdsNoData_ ? 1.0 : high > low ? high : low + 1.0;
   }
   bytes_ = true;
   for (int band : colour) bytes_ = bytes_ && GDALGetRasterDataType(GDALGetRasterBand(dataset, band)) == GDT_Byte;

@@ -22,6 +22,10 @@ class LightnessBands {
   // scaled: its averaging overflows beyond the single range.
   bool averageable() const;
 
+  // Whether no pixel of the colour bands holds a value: the picture is all
+  // without data.
+  bool holdsNoData() const { return holdsNoData_; }
+
   // Rows y to y+count-1 of `dataset` (the one chosen from, or one scaled from
   // it with the same bands), `width` pixels each, as values from 0 (black)
   // to 1 (white), NaN where there is no data.
@@ -43,7 +47,8 @@ class LightnessBands {
   double high_ = 255.0;
   bool hasNoData_ = false;
   double noData_ = 0.0;
-  bool noDataInSingle_ = false;  // a Float32 band: its values match the no-data value as floats
+  bool noDataInSingle_ = false;
+  bool holdsNoData_ = false;  // a Float32 band: its values match the no-data value as floats
 
   // Bands of bytes, the usual picture: each value's share of the lightness
   // (NaN for no data) looked up instead of computed for every pixel.

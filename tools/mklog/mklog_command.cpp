@@ -1,24 +1,25 @@
 // mklog IN OUT.LOG: a log file TERRIX replays, from the tracks other programs
-// and devices record: GPX or KML (through OGR), a CSV of times and positions,
-// or an NMEA stream of any talker.
-#include <cpl_vsi.h>
-#include <gdal.h>
-#include <ogrsf_frmts.h>
+// and devices record: GPX or a CSV of times and positions (through OGR), KML
+// (read as it streams by), or an NMEA stream of any talker.
+#include <sys/stat.h>
 
-#include <cmath>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "formats/vector_dataset.h"
 #include "gps/gps_channel.h"
 #include "gps/nmea_parser.h"
-#include "host/charset/cp437.h"
 #include "log_records.h"
-#include "nmea/nmea_checksum.h"
+#include "mklog/kml_track_reader.h"
 #include "mklog/mklog_track.h"
-#include "state/shared_state.h"
+#include "mklog/note_places.h"
+#include "mklog/ogr_track_reader.h"
+#include "mklog/track_log_writer.h"
+#include "mklog/track_values.h"
+#include "nmea/nmea_checksum.h"
 #include "tool_arguments.h"
 #include "tool_commands.h"
 #include "tool_output.h"
@@ -52,14 +53,16 @@ bool ParseMklogOptions(int argc, char** argv, MklogOptions& options, std::string
   return true;
 }
 
-enum class InputKind { Nmea, Xml, Csv };
+enum class InputKind { Nmea, Kml, Xml, Csv };
 
 // Told by the first characters, whatever the file's name.
 InputKind KindOf(const std::string& start) {
   std::size_t at = start.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   while (at < start.size() && std::strchr(" \t\r\n", start[at]) != nullptr) ++at;
   if (at < start.size() && (start[at] == '$' || start[at] == '!')) return InputKind::Nmea;
-  if (at < start.size() && start[at] == '<') return InputKind::Xml;
+  if (at < start.size() && start[at] == '<') {
+    return start.find("<kml") != std::string::npos ? InputKind::Kml : InputKind::Xml;
+  }
   return InputKind::Csv;
 }
 
@@ -75,14 +78,23 @@ struct NmeaCounts {
   long left = 0;
 };
 
-std::string LogOfNmea(const std::string& text, NmeaCounts& counts) {
-  std::string log;
-  GpsFix fix;
-  LineSplitter lines;
-  auto take = [&](const std::string& line) {
+// Hands each record on as the lines stream by.
+class NmeaLog {
+ public:
+  explicit NmeaLog(std::function<void(const std::string&)> sink) : sink_(std::move(sink)) {}
+  void Feed(const char* bytes, std::size_t count) {
+    lines_.Feed(bytes, count, [this](const std::string& line) { Take(line); });
+  }
+  void Finish() {
+    lines_.Finish([this](const std::string& line) { Take(line); });
+  }
+  const NmeaCounts& counts() const { return counts_; }
+
+ private:
+  void Take(const std::string& line) {
     if (IsNoteRecord(line)) {
-      AppendRecord(log, line);
-      ++counts.notes;
+      sink_(line);
+      ++counts_.notes;
       return;
     }
     const std::size_t star = line.rfind('*');
@@ -91,211 +103,108 @@ std::string LogOfNmea(const std::string& text, NmeaCounts& counts) {
     unsigned sent = 0;
     if (!positionType || star == std::string::npos || star + 3 != line.size() ||
         !nmea::ReadChecksumDigits(line.data() + star + 1, sent) || sent != nmea::SentenceChecksum(line, star)) {
-      if (!line.empty()) ++counts.left;
+      if (!line.empty()) ++counts_.left;
       return;
     }
     const std::string record = nmea::WithChecksum("$GP" + line.substr(3, star - 3));
     // Both types, whatever came first: the policy that takes either.
     std::int16_t policy = kRmcPreferredPolicy;
-    const SentenceResult result = DecodeNmeaSentence(record, policy, FixTextUnits{}, fix);
+    const SentenceResult result = DecodeNmeaSentence(record, policy, FixTextUnits{}, fix_);
     if (result == SentenceResult::FixAccepted || result == SentenceResult::LocationInvalid) {
-      AppendRecord(log, record);
-      ++counts.kept;
+      sink_(record);
+      ++counts_.kept;
     } else {
-      ++counts.left;
+      ++counts_.left;
     }
-  };
-  lines.Feed(text.data(), text.size(), take);
-  lines.Finish(take);
-  return log;
-}
-
-// --- GPX, KML and CSV through OGR ------------------------------------------
-
-std::optional<UtcTime> FieldTime(OGRFeature& feature, int field) {
-  if (field < 0 || !feature.IsFieldSetAndNotNull(field)) return std::nullopt;
-  const OGRFieldType type = feature.GetFieldDefnRef(field)->GetType();
-  if (type != OFTDateTime) {
-    const std::string text = TrimBlanks(feature.GetFieldAsString(field));
-    if (auto time = ParseUtcTime(text)) return time;
-    // Loggers that write Unix time: seconds since 1970, or milliseconds.
-    const auto number = tool_arguments::WholeNumber(text, 0, 99999999999999);
-    if (!number) return std::nullopt;
-    if (*number < 100000000000) return UtcTime{*number, std::nullopt};
-    UtcTime time{*number / 1000, std::nullopt};
-    if (*number % 1000 != 0) time.milliseconds = int(*number % 1000);
-    return time;
   }
-  int year, month, day, hour, minute, zone;
-  float second;
-  if (!feature.GetFieldAsDateTime(field, &year, &month, &day, &hour, &minute, &second, &zone)) return std::nullopt;
-  const double whole = std::floor(second);
-  const std::optional<std::int64_t> seconds = SecondsSince1970(year, month, day, hour, minute, int(whole));
-  if (!seconds) return std::nullopt;
-  UtcTime time;
-  time.seconds = *seconds;
-  const int thousandths = int(std::lround((second - whole) * 1000));
-  if (thousandths > 0 && thousandths < 1000) time.milliseconds = thousandths;
-  // OGR's zone: 100 is UTC, each step from it a quarter of an hour; 0 and 1
-  // (unknown, local) are taken as UTC, as GPS times are.
-  if (zone > 1) time.seconds -= std::int64_t(zone - 100) * 15 * 60;
-  return time;
-}
 
-std::optional<double> FieldNumber(OGRFeature& feature, int field) {
-  if (field < 0 || !feature.IsFieldSetAndNotNull(field)) return std::nullopt;
-  const std::string text = TrimBlanks(feature.GetFieldAsString(field));
-  char* end = nullptr;
-  const double value = std::strtod(text.c_str(), &end);
-  if (text.empty() || *end != '\0' || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
-// The first field of the layer under one of these names (any letter case).
-int FieldIndex(OGRFeatureDefn& definition, std::initializer_list<const char*> names) {
-  for (const char* name : names) {
-    const int index = definition.GetFieldIndex(name);
-    if (index >= 0) return index;
-  }
-  return -1;
-}
-
-bool IsPosition(double latitude, double longitude) {
-  return std::isfinite(latitude) && std::isfinite(longitude) && std::fabs(latitude) <= 90 && std::fabs(longitude) <= 180;
-}
-
-struct Track {
-  std::vector<TrackPoint> points;
-  std::vector<TrackWaypoint> waypoints;
-  long withoutPosition = 0;
+  std::function<void(const std::string&)> sink_;
+  LineSplitter lines_;
+  GpsFix fix_;
+  NmeaCounts counts_;
 };
 
-// A point feature as a point of the track, with what its fields tell.
-void AddPoint(Track& track, const OGRGeometry& point, OGRFeature& feature) {
-  const OGRPoint& p = *point.toPoint();
-  TrackPoint trackPoint;
-  trackPoint.longitude = p.getX();
-  trackPoint.latitude = p.getY();
-  if (!IsPosition(trackPoint.latitude, trackPoint.longitude)) {
-    ++track.withoutPosition;
-    return;
-  }
-  OGRFeatureDefn& definition = *feature.GetDefnRef();
-  trackPoint.time = FieldTime(feature, FieldIndex(definition, {"time", "timestamp", "datetime", "date_time", "utc"}));
-  trackPoint.altitude = FieldNumber(feature, FieldIndex(definition, {"ele", "elevation", "altitude", "alt", "height"}));
-  if (!trackPoint.altitude && p.Is3D()) trackPoint.altitude = p.getZ();
-  // GPX 1.0 and phones' CSV give the speed in metres a second.
-  if (auto speed = FieldNumber(feature, FieldIndex(definition, {"speed"}))) trackPoint.knots = *speed * 3600.0 / 1852.0;
-  trackPoint.course = FieldNumber(feature, FieldIndex(definition, {"course", "bearing", "heading"}));
-  // Phones write no <fix>: a point with a position is a fix, unless it says "none".
-  const int fixField = FieldIndex(definition, {"fix"});
-  if (fixField >= 0 && feature.IsFieldSetAndNotNull(fixField)) {
-    trackPoint.valid = std::strcmp(feature.GetFieldAsString(fixField), "none") != 0;
-  }
-  track.points.push_back(trackPoint);
-}
+// --- GPX, KML and CSV --------------------------------------------------------
 
-void AddLineVertices(const OGRSimpleCurve& line, Track& track) {
-  for (int i = 0; i < line.getNumPoints(); ++i) {
-    TrackPoint point;
-    point.longitude = line.getX(i);
-    point.latitude = line.getY(i);
-    if (line.Is3D()) point.altitude = line.getZ(i);
-    if (IsPosition(point.latitude, point.longitude)) track.points.push_back(point);
-    else ++track.withoutPosition;
+// The track's input, opened once: its first bytes tell its kind; an NMEA
+// stream is then read on in pieces, and the other formats, read by name and
+// more than once, get a file that can be: the file itself when it is a
+// regular one, else (standard input, a pipe) a copy in a file without a
+// name, which goes with the run however it ends.
+class TrackInput {
+ public:
+  ~TrackInput() {
+    if (stream_ != nullptr && stream_ != stdin) std::fclose(stream_);
+    if (copy_ != nullptr) std::fclose(copy_);
   }
-}
 
-void AddGeometry(const OGRGeometry& geometry, Track& track, OGRFeature& feature, bool pointsAreWaypoints) {
-  switch (wkbFlatten(geometry.getGeometryType())) {
-    case wkbPoint:
-      if (pointsAreWaypoints) {
-        const OGRPoint& p = *geometry.toPoint();
-        OGRFeatureDefn& definition = *feature.GetDefnRef();
-        const int nameField = FieldIndex(definition, {"name", "Name"});
-        TrackWaypoint waypoint;
-        waypoint.longitude = p.getX();
-        waypoint.latitude = p.getY();
-        waypoint.time = FieldTime(feature, FieldIndex(definition, {"time", "timestamp", "when"}));
-        if (nameField >= 0) waypoint.name = host::Utf8ToPc(feature.GetFieldAsString(nameField));
-        track.waypoints.push_back(waypoint);
-      } else {
-        AddPoint(track, geometry, feature);
+  bool Open(const std::string& input, std::string& error) {
+    input_ = input;
+    stream_ = input == "-" ? stdin : std::fopen(input.c_str(), "rb");
+    if (stream_ == nullptr) {
+      error = tool_arguments::CannotOpen(input, errno);
+      return false;
+    }
+    struct stat status{};
+    regular_ = input != "-" && ::fstat(::fileno(stream_), &status) == 0 && S_ISREG(status.st_mode);
+    start_.resize(kStartBytes);
+    start_.resize(std::fread(start_.data(), 1, start_.size(), stream_));
+    return ReadOk(error);
+  }
+
+  // The first bytes, enough to tell the format.
+  const std::string& start() const { return start_; }
+
+  // Hands every byte on in pieces, from the first.
+  bool ReadInPieces(const std::function<void(const char*, std::size_t)>& take, std::string& error) {
+    take(start_.data(), start_.size());
+    std::vector<char> chunk(kPieceBytes);
+    std::size_t got;
+    while ((got = std::fread(chunk.data(), 1, chunk.size(), stream_)) > 0) take(chunk.data(), got);
+    return ReadOk(error);
+  }
+
+  // A name under which the whole input can be read, again and again.
+  bool Path(std::string& path, std::string& error) {
+    if (regular_) {
+      path = input_;
+      return true;
+    }
+    copy_ = std::tmpfile();
+    bool copied = copy_ != nullptr && std::fwrite(start_.data(), 1, start_.size(), copy_) == start_.size();
+    if (copied) {
+      std::vector<char> chunk(kPieceBytes);
+      std::size_t got;
+      while (copied && (got = std::fread(chunk.data(), 1, chunk.size(), stream_)) > 0) {
+        copied = std::fwrite(chunk.data(), 1, got, copy_) == got;
       }
-      break;
-    case wkbLineString:
-      AddLineVertices(*geometry.toSimpleCurve(), track);
-      break;
-    case wkbMultiLineString:
-    case wkbGeometryCollection:
-    case wkbMultiPoint:
-      for (const OGRGeometry* part : *geometry.toGeometryCollection()) {
-        AddGeometry(*part, track, feature, pointsAreWaypoints);
-      }
-      break;
-    default:
-      break;
+      if (!ReadOk(error)) return false;
+    }
+    if (!copied || std::fflush(copy_) != 0) {
+      error = "cannot keep " + tool_arguments::InputName(input_) + " in a temporary file: " + std::strerror(errno);
+      return false;
+    }
+    path = "/proc/self/fd/" + std::to_string(::fileno(copy_));
+    return true;
   }
-}
 
-// GPX: the points of its tracks (else of its routes), and its waypoints.
-// KML: the vertices of its lines, its points as waypoints. CSV: every row a
-// point. Everything is brought to longitude and latitude in degrees.
-bool ReadTrack(const std::string& path, const std::string& name, InputKind kind, Track& track, std::string& error) {
-  static const char* const kCsvOptions[] = {"X_POSSIBLE_NAMES=lon,lng,long,longitude,longitude_deg,x",
-                                            "Y_POSSIBLE_NAMES=lat,latitude,latitude_deg,y",
-                                            "KEEP_GEOM_COLUMNS=NO", nullptr};
-  static const char* const kCsvDriver[] = {"CSV", nullptr};
-  formats::VectorDataset dataset = kind == InputKind::Csv
-                                       ? formats::OpenVectorDataset("CSV:" + path, kCsvDriver, kCsvOptions)
-                                       : formats::OpenVectorDataset(path);
-  if (!dataset) {
-    error = "cannot read " + name + " as GPX, KML or CSV";
+ private:
+  static constexpr std::size_t kStartBytes = 4096;
+  static constexpr std::size_t kPieceBytes = 1 << 16;
+
+  // A folder opens but gives EISDIR at the first read.
+  bool ReadOk(std::string& error) const {
+    if (std::ferror(stream_) == 0) return true;
+    error = tool_arguments::CannotRead(input_, errno);
     return false;
   }
-  const std::string driver = dataset->GetDriverName();
-  const bool gpx = driver == "GPX";
-  std::vector<OGRLayer*> pointLayers;
-  if (gpx) {
-    OGRLayer* trackPoints = dataset->GetLayerByName("track_points");
-    OGRLayer* routePoints = dataset->GetLayerByName("route_points");
-    if (trackPoints != nullptr && trackPoints->GetFeatureCount() > 0) pointLayers.push_back(trackPoints);
-    else if (routePoints != nullptr) pointLayers.push_back(routePoints);
-  } else {
-    for (OGRLayer* layer : dataset->GetLayers()) pointLayers.push_back(layer);
-  }
-  OGRSpatialReference lonLat;
-  lonLat.importFromEPSG(4326);
-  lonLat.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-  auto visit = [&](OGRLayer& layer, bool pointsAreWaypoints) {
-    std::unique_ptr<OGRCoordinateTransformation> toLonLat;
-    const OGRSpatialReference* reference = layer.GetSpatialRef();
-    if (reference != nullptr && !reference->IsGeographic()) {
-      toLonLat.reset(OGRCreateCoordinateTransformation(reference, &lonLat));
-    }
-    for (auto& feature : layer) {
-      OGRGeometry* geometry = feature->GetGeometryRef();
-      if (geometry == nullptr || geometry->IsEmpty()) {
-        ++track.withoutPosition;
-        continue;
-      }
-      if (toLonLat && geometry->transform(toLonLat.get()) != OGRERR_NONE) {
-        ++track.withoutPosition;
-        continue;
-      }
-      AddGeometry(*geometry, track, *feature, pointsAreWaypoints);
-    }
-  };
-  for (OGRLayer* layer : pointLayers) visit(*layer, !gpx && kind != InputKind::Csv);
-  if (gpx) {
-    if (OGRLayer* waypoints = dataset->GetLayerByName("waypoints")) visit(*waypoints, true);
-  }
-  if (track.points.empty()) {
-    error = name + " holds no track points with a position";
-    return false;
-  }
-  return true;
-}
+
+  std::string input_;
+  std::FILE* stream_ = nullptr;
+  bool regular_ = false;
+  std::string start_;
+  std::FILE* copy_ = nullptr;
+};
 
 }  // namespace
 
@@ -304,44 +213,87 @@ int RunMklogCommand(int argc, char** argv) {
   MklogOptions options;
   std::string error;
   if (!ParseMklogOptions(argc, argv, options, error)) return tool_arguments::UsageError(kCommand, kUsage, error);
+  const std::string name = tool_arguments::InputName(options.input);
 
-  // A track is small: read whole, told apart by its content, and handed to
-  // OGR from memory when it came on standard input.
-  std::string text;
-  if (!tool_arguments::ReadInput(options.input, text, error)) return tool_arguments::Failure(kCommand, error);
-  const InputKind kind = KindOf(text.substr(0, 4096));
-  std::string log;
+  // The track streams through: read in pieces, or point by point, and its
+  // log written as it is made, so that memory stays small however long the
+  // track. It is told apart by its content.
+  TrackInput input;
+  if (!input.Open(options.input, error)) return tool_arguments::Failure(kCommand, error);
+  const InputKind kind = KindOf(input.start());
+  ToolOutputStream out(kCommand);
+  std::string line;
+  auto write = [&out, &line](const std::string& record) {
+    line.assign(record).append("\r\n");
+    out.Write(line);
+  };
   std::string summary;
   if (kind == InputKind::Nmea) {
-    NmeaCounts counts;
-    log = LogOfNmea(text, counts);
-    if (counts.kept == 0) {
-      return tool_arguments::Failure(kCommand, tool_arguments::InputName(options.input) +
-                                                   " holds no whole RMC or GGA sentence of any talker");
+    if (!out.Open(options.output)) return tool_arguments::kFailed;
+    NmeaLog log(write);
+    if (!input.ReadInPieces([&log](const char* bytes, std::size_t count) { log.Feed(bytes, count); }, error)) {
+      return tool_arguments::Failure(kCommand, error);
     }
+    log.Finish();
+    const NmeaCounts& counts = log.counts();
+    if (counts.kept == 0) {
+      return tool_arguments::Failure(kCommand, name + " holds no whole RMC or GGA sentence of any talker");
+    }
+    if (!out.Commit()) return tool_arguments::kFailed;
     summary = Counted(counts.kept, "sentence") + " and " + Counted(counts.notes, "note") + " written to " +
               tool_arguments::OutputName(options.output) + "; " +
               Counted(counts.left, "other or damaged line") + " left out";
   } else {
-    std::string path = options.input;
-    const std::string memoryPath = std::string("/vsimem/mklog-input.") + (kind == InputKind::Csv ? "csv" : "xml");
-    if (options.input == "-") {
-      VSIFCloseL(VSIFileFromMemBuffer(memoryPath.c_str(), reinterpret_cast<GByte*>(text.data()), vsi_l_offset(text.size()),
-                                      FALSE));
-      path = memoryPath;
+    std::string path;
+    if (!input.Path(path, error)) return tool_arguments::Failure(kCommand, error);
+    auto readTrack = [&](const TrackVisitor& visit) {
+      return kind == InputKind::Kml ? ReadKmlTrack(path, name, visit, error)
+                                    : ReadOgrTrack(path, name, kind == InputKind::Csv, visit, error);
+    };
+    // The waypoints first, then, when there are any, where their notes go,
+    // and then the log: a pass over the track each.
+    std::vector<TrackWaypoint> waypoints;
+    TrackVisitor waypointsOnly;
+    waypointsOnly.waypoint = [&waypoints](const TrackWaypoint& waypoint) { waypoints.push_back(waypoint); };
+    if (!readTrack(waypointsOnly)) return tool_arguments::Failure(kCommand, error);
+    NotePlacer placer(waypoints);
+    if (!waypoints.empty()) {
+      TrackVisitor placing;
+      placing.point = [&placer](const TrackPoint& point) {
+        if (HasReceiverValues(point)) placer.Take(point);
+      };
+      if (!readTrack(placing)) return tool_arguments::Failure(kCommand, error);
     }
-    Track track;
-    const bool read = ReadTrack(path, tool_arguments::InputName(options.input), kind, track, error);
-    if (options.input == "-") VSIUnlink(memoryPath.c_str());
-    if (!read) return tool_arguments::Failure(kCommand, error);
-    const TrackLog made = MakeTrackLog(track.points, track.waypoints);
-    log = made.text;
-    summary = Counted(made.fixes, "point") + " and " + Counted(made.notes, "note") + " written to " +
-              tool_arguments::OutputName(options.output) + "; " + std::to_string(made.derived) +
-              " with speed and course from the points beside them, " + std::to_string(track.withoutPosition) +
-              " without a position left out";
+    if (!out.Open(options.output)) return tool_arguments::kFailed;
+    TrackLogWriter writer(write, placer.Notes());
+    long withoutPosition = 0;
+    long outOfRange = 0;
+    TrackVisitor writing;
+    writing.point = [&](const TrackPoint& point) {
+      if (HasReceiverValues(point)) writer.Add(point);
+      else ++outOfRange;
+    };
+    writing.withoutPosition = [&withoutPosition] { ++withoutPosition; };
+    if (!readTrack(writing)) return tool_arguments::Failure(kCommand, error);
+    writer.Finish();
+    const TrackLogCounts& counts = writer.counts();
+    if (counts.fixes == 0) return tool_arguments::Failure(kCommand, name + " holds no track points with a position");
+    if (!out.Commit()) return tool_arguments::kFailed;
+    if (counts.backwards > 0) {
+      std::fprintf(stderr, "terrix-tool mklog: %s earlier than the point before %s; the log keeps the track's order\n",
+                   (counts.backwards == 1 ? "1 point is" : std::to_string(counts.backwards) + " points are").c_str(),
+                   counts.backwards == 1 ? "it" : "them");
+    }
+    summary = Counted(counts.fixes, "point") + " and " + Counted(counts.notes, "note") + " written to " +
+              tool_arguments::OutputName(options.output) + "; speed: " + std::to_string(counts.speedsFromTrack) +
+              " from the track, " + std::to_string(counts.speedsFromWay) + " from the way between points; course: " +
+              std::to_string(counts.coursesFromTrack) + " from the track, " + std::to_string(counts.coursesFromWay) +
+              " from the way between points; " + std::to_string(withoutPosition) + " without a position and " +
+              std::to_string(outOfRange) + " with a speed, course or altitude no receiver sends left out";
+    if (counts.tooFast > 0) {
+      summary += "; " + Counted(counts.tooFast, "way") + " faster than the 3276.7 knots a log holds, with no speed or course";
+    }
   }
-  if (!WriteToolOutput(kCommand, options.output.c_str(), log)) return tool_arguments::kFailed;
   // Beside a log written to standard output, the summary goes to standard error.
   std::fprintf(options.output == "-" ? stderr : stdout, "mklog: %s\n", summary.c_str());
   return tool_arguments::kSucceeded;

@@ -2,53 +2,14 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
+#include "mklog/note_places.h"
+#include "mklog/track_log_writer.h"
 #include "pc/language/angles.h"
 
 namespace {
 
 constexpr double kEarthRadius = 6371.0;  // kilometres, the sphere of the program's DISTBEAR
-constexpr double kKilometresPerNauticalMile = 1.852;
-
-double Seconds(const UtcTime& time) { return double(time.seconds) + time.milliseconds.value_or(0) / 1000.0; }
-
-// Speed and course over the way from `from` to `to`, when both have times
-// that follow each other.
-bool FillFromWay(TrackPoint& point, const TrackPoint& from, const TrackPoint& to) {
-  if (!from.time || !to.time) return false;
-  const double seconds = Seconds(*to.time) - Seconds(*from.time);
-  if (!(seconds > 0)) return false;
-  const double kilometres = TrackDistance(from.latitude, from.longitude, to.latitude, to.longitude);
-  if (!point.knots) point.knots = kilometres / kKilometresPerNauticalMile / (seconds / 3600.0);
-  // Standing still has no course.
-  if (!point.course && kilometres > 0) point.course = TrackBearing(from.latitude, from.longitude, to.latitude, to.longitude);
-  return true;
-}
-
-// The index of the point after which a waypoint's note goes.
-std::size_t NotePlace(const std::vector<TrackPoint>& points, const TrackWaypoint& waypoint) {
-  std::size_t place = 0;
-  if (waypoint.time) {
-    const double at = Seconds(*waypoint.time);
-    bool timed = false;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-      if (!points[i].time) continue;
-      timed = true;
-      if (Seconds(*points[i].time) <= at) place = i;
-    }
-    if (timed) return place;
-  }
-  double nearest = std::numeric_limits<double>::infinity();
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    const double km = TrackDistance(points[i].latitude, points[i].longitude, waypoint.latitude, waypoint.longitude);
-    if (km < nearest) {
-      nearest = km;
-      place = i;
-    }
-  }
-  return place;
-}
 
 }  // namespace
 
@@ -72,31 +33,13 @@ double TrackBearing(double lat1, double lon1, double lat2, double lon2) {
 }
 
 TrackLog MakeTrackLog(std::vector<TrackPoint> points, const std::vector<TrackWaypoint>& waypoints) {
+  NotePlacer placer(waypoints);
+  for (const TrackPoint& point : points) placer.Take(point);
   TrackLog log;
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    TrackPoint& point = points[i];
-    if (point.knots && point.course) continue;
-    const bool filled = i > 0 ? FillFromWay(point, points[i - 1], point)
-                              : i + 1 < points.size() && FillFromWay(point, point, points[i + 1]);
-    if (filled) ++log.derived;
-  }
-  std::vector<std::vector<std::string>> notesAfter(points.size());
-  if (!points.empty()) {
-    for (const TrackWaypoint& waypoint : waypoints) {
-      const std::string record = NoteRecord(waypoint.name);
-      if (!record.empty()) notesAfter[NotePlace(points, waypoint)].push_back(record);
-    }
-  }
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    ReceiverFix& fix = points[i];
-    fix.minuteDecimals = kTrackMinuteDecimals;
-    if (fix.time || !fix.altitude) AppendRecord(log.text, RmcSentence(fix));
-    if (fix.time || fix.altitude) AppendRecord(log.text, GgaSentence(fix));
-    ++log.fixes;
-    for (const std::string& note : notesAfter[i]) {
-      AppendRecord(log.text, note);
-      ++log.notes;
-    }
-  }
+  TrackLogWriter writer([&log](const std::string& record) { AppendRecord(log.text, record); }, placer.Notes());
+  for (const TrackPoint& point : points) writer.Add(point);
+  writer.Finish();
+  log.fixes = writer.counts().fixes;
+  log.notes = writer.counts().notes;
   return log;
 }

@@ -24,7 +24,6 @@ struct TrackLog {
   std::string text;  // the log's records, CR LF after each
   long fixes = 0;
   long notes = 0;
-  long derived = 0;  // points whose speed and course came from their neighbours
 };
 
 // The minutes of a coordinate get 4 decimals (about 0.2 m), as receivers of
@@ -38,7 +37,13 @@ inline constexpr int kTrackMinuteDecimals = 4;
 // point before it (the first point: after it), when both have times. A
 // waypoint's note follows the last point not later than the waypoint, or,
 // without times, the point nearest to it; never before the first point.
+// (TrackLogWriter does the same for a track that streams by.)
 TrackLog MakeTrackLog(std::vector<TrackPoint> points, const std::vector<TrackWaypoint>& waypoints);
+
+// A moment as seconds since 1970, its thousandths included.
+inline double TrackSeconds(const UtcTime& time) {
+  return double(time.seconds) + time.milliseconds.value_or(0) / 1000.0;
+}
 
 // Great-circle distance (kilometres) and initial bearing (degrees from north,
 // 0 to 360) in double precision. The program's own DISTBEAR works in single

@@ -19,24 +19,16 @@
 #include "maps/calibration_file.h"
 #include "maps/picture_encoder.h"
 #include "maps/picture_format.h"
+#include "mkmap/mkmap_input.h"
 #include "mkmap/mkmap_options.h"
-#include "pc/devices/cga.h"
+#include "mkmap/mkmap_usage.h"
 #include "tool_arguments.h"
 #include "tool_commands.h"
 
 namespace {
 
-const char kUsage[] =
-    "mkmap IN OUT.CGA [--bounds WEST,SOUTH,EAST,NORTH] [--invert] [--keep-pixels] [--max-width PIXELS] "
-    "[--title TEXT]";
+const char* const kUsage = kMkmapUsage;
 const char kAliasUsage[] = "png2cga IN OUT.CGA ...  (the same as mkmap)";
-
-// How tall a pixel of the screen is, in pixel widths: 2.4. Formed from the
-// screen's size rather than as 1 / pc::kPixelAspect: the two differ in the
-// last bit, enough to round some pictures to another number of rows than the
-// maps converted so far.
-constexpr double kScreenPixelHeight =
-    (double(pc::kScreenWidth) / pc::kScreenHeight) * pc::kMonitorHeightOverWidth;  // pixel widths
 
 // Rows read from GDAL at a time: enough for its caches and warps to work in
 // large pieces, few enough to keep memory small on wide pictures.
@@ -197,14 +189,21 @@ int RunMkmap(const char* name, int argc, char** argv) {
     return tool_arguments::UsageError(name, kUsage, error);
   }
   if (!tool_arguments::CheckInput(options.input, error)) return tool_arguments::Failure(name, error);
-  formats::PictureRequest request;
-  request.bounds = options.bounds;
-  request.maxWidth = options.maxWidth;
-  if (!options.keepPixels) request.screenPixelHeight = kScreenPixelHeight;
+  MkmapInput input;
+  switch (input.Prepare(options, error)) {
+    case MkmapInput::Outcome::kReady: break;
+    case MkmapInput::Outcome::kBadUsage: return tool_arguments::UsageError(name, kUsage, error);
+    case MkmapInput::Outcome::kFailed: return tool_arguments::Failure(kFailureName, error);
+  }
   formats::GeoreferencedPicture picture;
-  if (!picture.Open(options.input, request, error)) {
+  if (!picture.Open(input.picturePath(), input.request(), error)) {
     return tool_arguments::Failure(kFailureName, options.input + ": " + error);
   }
+  if (!input.drawn().empty()) std::fprintf(stderr, "terrix-tool mkmap: %s drawn: %s\n", options.input.c_str(),
+                                           input.drawn().c_str());
+  std::string residuals;
+  if (!input.ResidualReport(residuals, error)) return tool_arguments::Failure(kFailureName, options.input + ": " + error);
+  std::fputs(residuals.c_str(), stdout);
   if (!picture.changes().empty()) std::fprintf(stderr, "terrix-tool mkmap: %s %s\n", options.input.c_str(),
                                                picture.changes().c_str());
 
@@ -221,8 +220,11 @@ int RunMkmap(const char* name, int argc, char** argv) {
     return tool_arguments::Failure(kFailureName, calibration.error() + "; " + options.output + " left as it was");
   }
   if (!WritePicture(picture, options, map.stream(), error)) {
-    // The temporary copies go with `map` and `calibration`.
-    return tool_arguments::Failure(kFailureName, options.input + ": " + error);
+    // The temporary copies go with `map` and `calibration`. A failed write is
+    // the output's fault, worded as every command words it.
+    const bool writeFailed = error.rfind("write failed", 0) == 0;
+    return tool_arguments::Failure(kFailureName, writeFailed ? tool_arguments::CannotWrite(options.output + ": " + error)
+                                                             : options.input + ": " + error);
   }
   if (!calibrated) {
     if (!map.Commit()) {

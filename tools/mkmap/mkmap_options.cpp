@@ -2,41 +2,21 @@
 
 #include "tool_arguments.h"
 
-#include <charconv>
 #include <cmath>
 #include <vector>
 
 #include "maps/picture_format.h"
+#include "mkmap/mkmap_numbers.h"
 
 namespace {
 
 constexpr int kWidestPicture = kWidestMapBytes * 8;  // pixels
 
-// A decimal number, as a user types degrees and pixels: an optional sign,
-// digits with an optional point, an optional exponent. Hexadecimal ("0x10"),
-// blanks, "inf" and "nan" are no numbers here.
-bool ParseNumber(const std::string& text, double& value) {
-  const char* first = text.data();
-  const char* last = first + text.size();
-  if (first != last && *first == '+') ++first;
-  if (first == last || *first == '+') return false;
-  std::from_chars_result parsed = std::from_chars(first, last, value, std::chars_format::general);
-  return parsed.ec == std::errc() && parsed.ptr == last && std::isfinite(value);
-}
-
 bool ParseBounds(const std::string& text, formats::LatLonBounds& bounds, std::string& error) {
   std::vector<double> numbers;
-  std::size_t at = 0;
-  while (true) {
-    std::size_t comma = text.find(',', at);
-    double value = 0;
-    if (!ParseNumber(text.substr(at, comma == std::string::npos ? std::string::npos : comma - at), value)) {
-      error = "--bounds takes four decimal numbers WEST,SOUTH,EAST,NORTH in degrees";
-      return false;
-    }
-    numbers.push_back(value);
-    if (comma == std::string::npos) break;
-    at = comma + 1;
+  if (!ParseDecimalList(text, numbers)) {
+    error = "--bounds takes four decimal numbers WEST,SOUTH,EAST,NORTH in degrees";
+    return false;
   }
   if (numbers.size() != 4) {
     error = "--bounds takes four decimal numbers WEST,SOUTH,EAST,NORTH in degrees";
@@ -79,7 +59,7 @@ bool ParseMkmapOptions(int argc, char** argv, MkmapOptions& options, std::string
     } else if (arguments.Is("--max-width")) {
       double pixels = 0;
       if (const auto text = arguments.Value()) {
-        if (!ParseNumber(*text, pixels) || pixels != std::floor(pixels) || pixels < 1 || pixels > kWidestPicture) {
+        if (!ParseDecimalNumber(*text, pixels) || pixels != std::floor(pixels) || pixels < 1 || pixels > kWidestPicture) {
           refuse("--max-width takes a number of pixels from 1 to " + std::to_string(kWidestPicture));
         } else {
           options.maxWidth = int(pixels);
@@ -93,6 +73,8 @@ bool ParseMkmapOptions(int argc, char** argv, MkmapOptions& options, std::string
         // The calibration file reads its title up to the first comma.
         if (options.title.find(',') != std::string::npos) refuse("--title cannot hold a comma");
       }
+    } else if (TakePointOption(arguments, options.points) || TakeVectorOption(arguments, options.vector)) {
+      // Taken, or refused with the reason.
     } else if (arguments.IsOperand()) {
       names.push_back(arguments.Current());
     } else {
@@ -102,6 +84,10 @@ bool ParseMkmapOptions(int argc, char** argv, MkmapOptions& options, std::string
   if (!arguments.Finish(error)) return false;
   if (names.size() != 2) {
     error = "needs the input picture and the output map file";
+    return false;
+  }
+  if (options.points.given() && options.bounds) {
+    error = "--point and --bounds both place the picture on the earth: give one of them";
     return false;
   }
   options.input = names[0];

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "formats/georeferenced_picture.h"
+#include "mkmap/mkmap_point_options.h"
+#include "mkmap/mkmap_vector_options.h"
 
 // The command line of mkmap: IN OUT.CGA and its options in any order.
 struct MkmapOptions {
@@ -15,6 +17,10 @@ struct MkmapOptions {
   bool keepPixels = false;
   int maxWidth = 16384;  // pixels
   std::string title;
+  // Places the user knows on the picture.
+  MkmapPointOptions points;
+  // How vector data is rendered.
+  MkmapVectorOptions vector;
 };
 
 // argv[0] is the subcommand's name. False with one line telling what is wrong.

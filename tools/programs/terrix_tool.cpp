@@ -2,4 +2,4 @@
 // the commands that need GDAL run in terrix-tool-formats.
 #include "tool_commands.h"
 
-int main(int argc, char** argv) { return DispatchToolCommand(argc - 1, argv + 1, ToolProgram::Plain); }
+int main(int argc, char** argv) { return RunToolProgram(argc, argv, ToolProgram::Plain); }

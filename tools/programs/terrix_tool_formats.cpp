@@ -2,4 +2,4 @@
 // through GDAL, kept apart so that the others start without loading it.
 #include "tool_commands.h"
 
-int main(int argc, char** argv) { return DispatchToolCommand(argc - 1, argv + 1, ToolProgram::Formats); }
+int main(int argc, char** argv) { return RunToolProgram(argc, argv, ToolProgram::Formats); }

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "pc/dos/dos_files.h"
-#include "pc/dos/dos_rename.h"
+#include "pc/dos/dos_temporary_file.h"
 #include "pc/language/line_input.h"
 #include "pc/machine.h"
 #include "pc/language/number_text.h"
@@ -144,14 +144,12 @@ bool WriteCalibrationFile(const std::string& fileName, const CalibrationValues& 
   // a failed write leaves the earlier calibration as it was. The temporary
   // name must be free: a user's own file of that name, or a link that would
   // carry the write out of drive C:, is left alone.
-  const std::string temporary = NameWithExtension(fileName, kTemporaryExtension);
-  if (dos.OpenNewChannel(kWorkFileChannel, temporary, pc::DosFileSystem::kDefaultChannelBuffer) != 0) {
-    return false;
-  }
+  pc::DosTemporaryFile temporary(dos, NameWithExtension(fileName, kTemporaryExtension));
+  if (temporary.Open(kWorkFileChannel, pc::DosFileSystem::kDefaultChannelBuffer) != 0) return false;
   const int written = dos.WriteText(kWorkFileChannel, CalibrationFileText(values));
   const int closed = dos.CloseChannel(kWorkFileChannel);
   if (written != 0 || closed != 0) return false;
-  return pc::ReplaceDosFile(dos, temporary, fileName) == 0;
+  return temporary.PutInPlace(fileName) == 0;
 }
 
 bool ParseCalibrationText(const std::string& text, CalibrationValues& values) {

@@ -22,6 +22,11 @@ class Clock {
   // BIOS tick counter, and with it the time of day the program reads, counts
   // on from here.
   virtual double TimeOfDayAtStart() const = 0;
+  // A coarse reading of the same time that costs next to nothing (it reads
+  // no clock source, only what the system's timer tick last stored): it
+  // moves every few milliseconds, and two equal readings mean that less than
+  // that passed between them. -1 for a clock that has none.
+  virtual std::int64_t CoarseStamp() { return -1; }
 };
 
 // The time of day that a virtual clock starts at unless told otherwise,

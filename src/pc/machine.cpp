@@ -119,6 +119,9 @@ void Machine::Sync() {
     ~Reset() { flag = false; }
   } reset{syncing_};
 
+  coarseStampAtSync_ = clock_.CoarseStamp();
+  quietLooksPossible_ = !clock_.IsVirtual() && keyFeeder_ == nullptr && coarseStampAtSync_ >= 0;
+  looksBeforeCoarseReading_ = kLooksPerCoarseReading;
   Cycles now = clock_.Now();
   UpdateTickCounter();
   // On a virtual clock nothing can have arrived while the time stood still.
@@ -181,9 +184,11 @@ void Machine::IdleUntilKey() {
   WaitForEvent();
 }
 
-bool Machine::KeyboardEmpty() const {
-  return memory_.Read16(bios::kDataSegment, bios::kKeyboardHead) ==
-         memory_.Read16(bios::kDataSegment, bios::kKeyboardTail);
+
+bool Machine::CoarseClockStoodStill() {
+  if (forceInputPoll_ || clock_.CoarseStamp() != coarseStampAtSync_) return false;
+  looksBeforeCoarseReading_ = kLooksPerCoarseReading;
+  return true;
 }
 
 void Machine::KeyboardFoundEmpty() {

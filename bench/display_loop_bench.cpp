@@ -17,8 +17,16 @@
 //                                        (~1,360 B/s), 10 Hz (~4 KB/s), a 64 KB
 //                                        backlog and then 1 Hz multi-constellation:
 //                                        CPU time against wall time, how far row 25
-//                                        fell behind the newest epoch sent, and the
-//                                        INCOMPLETE and CORRUPTED messages seen
+//                                        fell behind the newest epoch sent (in clock
+//                                        ticks, about 55 ms), and the INCOMPLETE and
+//                                        CORRUPTED messages seen
+//
+// Every position lies on the demo map (53.5 to 58 N, 8 to 15 E): the trip's
+// own in `live`, a walk from the map's reference point in the others, so the
+// pointer moves and the window pages as it would for a user. Row 25 shows
+// whole seconds of UTC, so the lag is told per second of the receiver's: the
+// ticks from the moment the first epoch of a second was written until row 25
+// showed that second or a later one.
 //
 // CPU time is the whole process's (the program and its host threads); the
 // receiver writes from a process of its own, as a real one would.
@@ -27,6 +35,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -56,10 +65,16 @@ double CpuSeconds() {
          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// The rest of a receiver's second: fix quality, satellites in view.
-std::string OtherSentences(int second) {
-  std::string text = Sentence("GPGGA,12" + std::to_string(100000 + second).substr(2) +
-                              ",5000.0000,N,01000.0000,E,1,08,0.9,545.4,M,46.9,M,,") + "\r\n";
+// The rest of a receiver's second: fix quality at the RMC's position
+// (fields 3 to 6 of the RMC line), satellites in view.
+std::string OtherSentences(int second, const std::string& rmc) {
+  std::vector<std::string> fields;
+  std::istringstream split(rmc.substr(0, rmc.find('*')));
+  for (std::string field; std::getline(split, field, ',');) fields.push_back(field);
+  const std::string position = fields.size() > 6 ? fields[3] + "," + fields[4] + "," + fields[5] + "," + fields[6]
+                                                  : "5545.0000,N,01130.0000,E";
+  std::string text = Sentence("GPGGA,12" + std::to_string(100000 + second).substr(2) + "," + position +
+                              ",1,08,0.9,545.4,M,46.9,M,,") + "\r\n";
   text += Sentence("GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1") + "\r\n";
   for (int part = 1; part <= 3; ++part) {
     text += Sentence("GPGSV,3," + std::to_string(part) + ",11,03,03,111,00,04,15,270,00,06,01,010,00,13,06,292,00") +
@@ -81,6 +96,52 @@ std::vector<std::string> TripFixes() {
     if (line.rfind("$GPRMC", 0) == 0) fixes.push_back(line.substr(0, line.find_last_not_of("\r\n") + 1));
   }
   return fixes;
+}
+
+// The demo map's calibration, from BALTIC.RES: reference pixel and position,
+// then the two scales.
+FeedMap DemoMap() {
+  std::istringstream res(DemoFile("BALTIC.RES"));
+  FeedMap map;
+  res >> map.refX >> map.refLon >> map.refY >> map.refLat >> map.pixelsPerDegreeLon >> map.pixelsPerDegreeLat;
+  return map;
+}
+
+// Row 25's lag behind the receiver, per second of UTC the receiver sent: the
+// ticks from the writing of that second's first epoch until row 25 showed it
+// or a later second. Seconds sent after the last fix shown are left out
+// (the run ended before they could show).
+struct TickLag {
+  double largest = -1;  // ticks; -1 when no second could be told
+  double median = -1;
+  int seconds = 0;     // seconds of the receiver's told
+  int neverShown = 0;  // of them, seconds that row 25 passed over for a later one
+};
+TickLag LagInTicks(const std::vector<ShownFix>& fixes, const std::vector<double>& sentAt, int perSecond) {
+  constexpr double kTicksPerSecond = 18.2065;
+  TickLag lag;
+  if (fixes.empty()) return lag;
+  const int firstSecond = 12 * 3600;
+  std::vector<double> lags;
+  for (std::size_t epoch = 0; epoch < sentAt.size(); epoch += std::size_t(perSecond)) {
+    const int second = firstSecond + int(epoch) / perSecond;
+    if (sentAt[epoch] > fixes.back().at) break;
+    if (sentAt[epoch] < fixes.front().at) continue;  // before the display ran
+    bool exact = false;
+    for (const ShownFix& fix : fixes) {
+      if (fix.at < sentAt[epoch] || fix.second < second) continue;
+      exact = fix.second == second;
+      lags.push_back((fix.at - sentAt[epoch]) * kTicksPerSecond);
+      break;
+    }
+    if (!exact) ++lag.neverShown;
+  }
+  if (lags.empty()) return lag;
+  lag.seconds = int(lags.size());
+  std::sort(lags.begin(), lags.end());
+  lag.largest = lags.back();
+  lag.median = lags[lags.size() / 2];
+  return lag;
 }
 
 // Drive C: with the demo map and its calibration.
@@ -127,7 +188,8 @@ int Live(double seconds) {
     const auto start = Clock::now();
     for (int second = 0;; ++second) {
       std::this_thread::sleep_until(start + std::chrono::seconds(second));
-      WriteAt4800Baud(cable.feedEnd, fixes[std::size_t(second) % fixes.size()] + "\r\n" + OtherSentences(second));
+      const std::string& rmc = fixes[std::size_t(second) % fixes.size()];
+      WriteAt4800Baud(cable.feedEnd, rmc + "\r\n" + OtherSentences(second, rmc));
     }
   }
   host::SessionOptions options = Options(folder, "1AA2B" + EscapeAfter(seconds));
@@ -167,8 +229,9 @@ int Receivers(const std::string& mode, double seconds) {
   const pid_t feeder = ::fork();
   if (feeder == 0) {
     ::close(report[0]);
-    ReceiverFeed feed(receiver, cable.feedEnd, mode == "burst" ? BacklogBurst(receiver, 64 * 1024) : std::string(),
-                      report[1]);
+    ReceiverFeed feed(receiver, cable.feedEnd,
+                      mode == "burst" ? BacklogBurst(receiver, 64 * 1024, DemoMap()) : std::string(), report[1]);
+    feed.SetMap(DemoMap());
     feed.RunHere(wallStart + std::chrono::microseconds(phase ? long(std::atof(phase) * 1e6) : 0));
   }
   ::close(report[1]);
@@ -189,11 +252,12 @@ int Receivers(const std::string& mode, double seconds) {
   }
   if (const char* keep = std::getenv("TERRIX_BENCH_TRACE")) std::filesystem::copy_file(options.tracePath, keep, std::filesystem::copy_options::overwrite_existing);
   const std::vector<ShownFix> fixes = ShownFixes(trace);
-  const Lag lag = LagBehindFeed(fixes, sentAt, EpochsPerSecond(receiver));
-  std::printf("%s: %.2f s CPU in %.1f s: %.2f%% of one core; %zu fixes shown; row 25 behind the newest epoch sent: "
-              "%d s at %.0f s, %d s at most (%d s behind the receiver's clock at the end); %d INCOMPLETE/CORRUPTED\n",
-              mode.c_str(), cpu, wall, 100.0 * cpu / wall, fixes.size(), lag.atEnd, lag.endsAt, lag.largest,
-              lag.behindClockAtEnd, bad);
+  const TickLag lag = LagInTicks(fixes, sentAt, EpochsPerSecond(receiver));
+  std::printf("%s: %.2f s CPU in %.1f s: %.2f%% of one core; %zu fixes shown; row 25 behind the receiver: "
+              "median %.1f ticks, at most %.1f ticks over %d of its seconds (%d of them passed over for a later "
+              "one); %d INCOMPLETE/CORRUPTED\n",
+              mode.c_str(), cpu, wall, 100.0 * cpu / wall, fixes.size(), lag.median, lag.largest, lag.seconds,
+              lag.neverShown, bad);
   return 0;
 }
 

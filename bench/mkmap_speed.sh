@@ -9,6 +9,15 @@
 # gdal_translate's. mkmap keeps the picture's pixels (--keep-pixels), so that
 # both write one output pixel for every pixel read.
 #
+# gdal_translate runs with its block cache set as a user sets it for a job
+# like this (--config GDAL_CACHEMAX 64, in MB); beside it, for its memory,
+# the same run with GDAL's default cache (5 % of the machine's memory), which
+# it fills when the machine has room. The two do not do the same work:
+# gdal_translate's 1-bit output does not dither. It stores every grey above 0
+# as 1 (a ramp of 0 to 255 comes out with 255 of its 256 pixels lit), where
+# mkmap spreads each pixel's error over its neighbours, so only the reading,
+# the conversion's bookkeeping and the writing are alike.
+#
 #   bench/mkmap_speed.sh TERRIX_TOOL [SIZE] [RUNS]
 set -eu
 tool=$1
@@ -40,7 +49,8 @@ timed() {
 i=0
 while [ "$i" -lt "$runs" ]; do
   timed "$work/mkmap" "$tool" mkmap "$work/noise.tif" "$work/OUT.CGA" --keep-pixels
-  timed "$work/gdal" gdal_translate -q -ot Byte -co NBITS=1 "$work/noise.tif" "$work/out.tif"
+  timed "$work/gdal" gdal_translate --config GDAL_CACHEMAX 64 -q -ot Byte -co NBITS=1 "$work/noise.tif" "$work/out.tif"
+  timed "$work/gdaldefault" gdal_translate -q -ot Byte -co NBITS=1 "$work/noise.tif" "$work/out.tif"
   i=$((i + 1))
 done
 
@@ -51,13 +61,17 @@ spread() {
           printf "%.2f %.2f %.2f", median, value[1], value[NR] }'
 }
 
-for name in mkmap gdal; do
+for name in mkmap gdal gdaldefault; do
   set -- $(spread "$work/$name" 1) $(spread "$work/$name" 2) $(spread "$work/$name" 3)
-  label=$([ "$name" = mkmap ] && echo "terrix-tool mkmap" || echo "gdal_translate NBITS=1")
-  printf "%-24s elapsed %s s (%s to %s), user %s s (%s to %s), peak memory %.0f MB\n" \
+  case $name in
+    mkmap) label="terrix-tool mkmap" ;;
+    gdal) label="gdal_translate NBITS=1, GDAL_CACHEMAX 64" ;;
+    *) label="gdal_translate NBITS=1, default cache" ;;
+  esac
+  printf "%-42s elapsed %s s (%s to %s), user %s s (%s to %s), peak memory %.0f MB\n" \
     "$label" "$1" "$2" "$3" "$4" "$5" "$6" "$(echo "$7" | awk '{ print $1 / 1024 }')"
-  eval "${name}_elapsed=$1 ${name}_user=$4"
+  eval "${name}_elapsed=$1 ${name}_user=$4 ${name}_memory=$7"
 done
-echo "$mkmap_elapsed $gdal_elapsed $mkmap_user $gdal_user" | awk -v size="$size" -v runs="$runs" '{
-  printf "%sx%s pixels, %s runs each, taking turns: mkmap takes %.2f times the elapsed time of gdal_translate, %.2f times its user time\n",
-    size, size, runs, $1 / $2, $3 / $4 }'
+echo "$mkmap_elapsed $gdal_elapsed $mkmap_user $gdal_user $mkmap_memory $gdal_memory" | awk -v size="$size" -v runs="$runs" '{
+  printf "%sx%s pixels, %s runs each, taking turns: mkmap takes %.2f times the elapsed time of gdal_translate (GDAL_CACHEMAX 64), %.2f times its user time, %.2f times its peak memory (gdal_translate does not dither)\n",
+    size, size, runs, $1 / $2, $3 / $4, $5 / $6 }'

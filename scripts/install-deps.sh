@@ -17,7 +17,7 @@ packages=(
   gpsd gpsd-clients gpsbabel libxml2-utils       # real peers for the GPS tests
   geographiclib-tools                            # GeodSolve, the peer of the distance and bearing tests
   ripgrep                                        # rg, the peer of the place search's benchmark
-  socat time                                     # bench/misbehaving_peers.sh: peers that flood or hang up; peak memory
+  socat time                                     # bench/misbehaving_peers.sh: peers that flood or hang up; /usr/bin/time: the benchmarks' peak memory and CPU time
   xvfb                                           # a virtual X server for the window test
   scdoc                                          # the manual pages, from their sources in doc/man
   lintian desktop-file-utils man-db              # the package's, the desktop entry's and the pages' checks

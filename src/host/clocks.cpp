@@ -1,5 +1,7 @@
 #include "host/clocks.h"
 
+#include <time.h>
+
 #include <ctime>
 
 namespace host {
@@ -26,6 +28,12 @@ pc::Cycles RealClock::Now() {
   std::uint64_t seconds = nanoseconds / 1'000'000'000u;
   std::uint64_t rest = nanoseconds % 1'000'000'000u;
   return seconds * pc::kTimerInputHz + rest * pc::kTimerInputHz / 1'000'000'000u;
+}
+
+std::int64_t RealClock::CoarseStamp() {
+  timespec now{};
+  if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) != 0) return -1;
+  return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
 void VirtualClock::AdvanceTo(pc::Cycles when) {

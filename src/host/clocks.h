@@ -18,6 +18,8 @@ class RealClock : public pc::Clock {
   void AdvanceTo(pc::Cycles) override {}
   // The host's local time when the clock was made.
   double TimeOfDayAtStart() const override { return timeOfDayAtStart_; }
+  // The monotonic clock's coarse reading, in nanoseconds.
+  std::int64_t CoarseStamp() override;
 
  private:
   std::chrono::steady_clock::time_point start_;

@@ -22,6 +22,11 @@ class Clock {
   // BIOS tick counter, and with it the time of day the program reads, counts
   // on from here.
   virtual double TimeOfDayAtStart() const = 0;
+  // A coarse reading of the same time that costs next to nothing (it reads
+  // no clock source, only what the system's timer tick last stored): it
+  // moves every few milliseconds, and two equal readings mean that less than
+  // that passed between them. -1 for a clock that has none.
+  virtual std::int64_t CoarseStamp() { return -1; }
 };
 
 // The time of day that a virtual clock starts at unless told otherwise,
@@ -34,6 +39,10 @@ class Frontend {
   virtual ~Frontend() = default;
   // A new 640x200 frame, one byte a pixel (0 dark, 1 lit).
   virtual void Present(const std::vector<std::uint8_t>& pixels) = 0;
+  // Whether anything looks at the frames: a frontend without a screen says
+  // no, and the machine then neither renders nor presents them (a screenshot
+  // renders the screen memory itself when it is due).
+  virtual bool WantsFrames() const { return true; }
   // The speaker: a square wave of `hertz` while `on`.
   virtual void Speaker(bool on, double hertz) = 0;
   // Hands over keys typed since the last call (BIOS key words: scan code high,
@@ -56,6 +65,11 @@ class EventSource {
   // before it may wait until the program next looks (every call into the
   // machine pumps what is due); by default every change wakes it.
   virtual Cycles NextWake(Cycles now) { return NextDue(now); }
+  // Whether a program that pauses for whole clock ticks, looking at nothing
+  // but the tick counter meanwhile, must still be woken at NextWake. A device
+  // that keeps its data until it is served (a UART whose bytes keep their
+  // places on the line) need not: the pause ends with all of it delivered.
+  virtual bool WakesTickPauses() const { return true; }
   virtual void Pump(Cycles now) = 0;
 };
 

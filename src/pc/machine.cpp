@@ -119,6 +119,9 @@ void Machine::Sync() {
     ~Reset() { flag = false; }
   } reset{syncing_};
 
+  coarseStampAtSync_ = clock_.CoarseStamp();
+  quietLooksPossible_ = !clock_.IsVirtual() && keyFeeder_ == nullptr && coarseStampAtSync_ >= 0;
+  looksBeforeCoarseReading_ = kLooksPerCoarseReading;
   Cycles now = clock_.Now();
   UpdateTickCounter();
   // On a virtual clock nothing can have arrived while the time stood still.
@@ -148,11 +151,18 @@ void Machine::PollHostInput() {
   }
 }
 
-void Machine::WaitForEventTicks(std::uint32_t ticks) {
+void Machine::WaitForEventTicks(std::uint32_t ticks) { WaitUntilTicks(ticks, false); }
+
+void Machine::PauseTicks(std::uint32_t ticks) { WaitUntilTicks(ticks, true); }
+
+void Machine::WaitUntilTicks(std::uint32_t ticks, bool tickPause) {
   Sync();
   Cycles now = clock_.Now();
   Cycles deadline = TicksToCycles(CyclesToTicks(now) + std::max<std::uint32_t>(ticks, 1));
-  for (EventSource* source : sources_) deadline = std::min(deadline, std::max(now, source->NextWake(now)));
+  for (EventSource* source : sources_) {
+    if (tickPause && !source->WakesTickPauses()) continue;
+    deadline = std::min(deadline, std::max(now, source->NextWake(now)));
+  }
   if (keyFeeder_ && KeyboardEmpty()) deadline = std::min(deadline, std::max(now, keyFeeder_->NextDue(now)));
   if (deadline <= now) deadline = now + 1;
   if (clock_.IsVirtual()) {
@@ -174,9 +184,11 @@ void Machine::IdleUntilKey() {
   WaitForEvent();
 }
 
-bool Machine::KeyboardEmpty() const {
-  return memory_.Read16(bios::kDataSegment, bios::kKeyboardHead) ==
-         memory_.Read16(bios::kDataSegment, bios::kKeyboardTail);
+
+bool Machine::CoarseClockStoodStill() {
+  if (forceInputPoll_ || clock_.CoarseStamp() != coarseStampAtSync_) return false;
+  looksBeforeCoarseReading_ = kLooksPerCoarseReading;
+  return true;
 }
 
 void Machine::KeyboardFoundEmpty() {
@@ -277,6 +289,9 @@ void Machine::RunExitRoutines() {
 }
 
 void Machine::PresentIfChanged(bool force) {
+  // Rendering and copying a frame that nobody sees was most of the work of a
+  // headless display: the change flag stays set for whoever looks later.
+  if (!frontend_.WantsFrames()) return;
   Cycles now = clock_.Now();
   if (!force && !clock_.IsVirtual() && now - lastPresent_ < kPresentInterval) return;
   if (!cga_->TakeChanged()) return;

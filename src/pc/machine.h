@@ -88,6 +88,11 @@ class Machine {
   // The same for a program that needs to look at the tick counter only after
   // `ticks` tick boundaries (a time-out): it sleeps through the ticks before.
   void WaitForEventTicks(std::uint32_t ticks);
+  // The same for a program that pauses and looks at nothing but the tick
+  // counter until then: event sources that keep their data until served do
+  // not wake it (a received line waits in the UART), so a pause of n ticks
+  // costs about n wake-ups, not one for every line that arrives meanwhile.
+  void PauseTicks(std::uint32_t ticks);
   Cycles Now() { return clock_.Now(); }
   // The BIOS tick counter (time of day).
   std::uint32_t Ticks() const;
@@ -108,11 +113,31 @@ class Machine {
   // Sources of events outside the program.
   void AddEventSource(EventSource* source);
   void RemoveEventSource(EventSource* source);
-  void SetKeyFeeder(KeyFeeder* feeder) { keyFeeder_ = feeder; }
+  void SetKeyFeeder(KeyFeeder* feeder) {
+    keyFeeder_ = feeder;
+    quietLooksPossible_ = false;
+  }
   // Called by the keyboard reader when the program finds the buffer empty:
   // a scripted key may be typed now.
   void KeyboardFoundEmpty();
-  bool KeyboardEmpty() const;
+  bool KeyboardEmpty() const {
+    return memory_.Read16(bios::kDataSegment, bios::kKeyboardHead) ==
+           memory_.Read16(bios::kDataSegment, bios::kKeyboardTail);
+  }
+  // Whether nothing can have changed since the last Sync, so that a look
+  // into the keyboard buffer need not bring the devices up to the present:
+  // on a real clock whose coarse reading has not moved since then (a
+  // millisecond or a few; a clock tick is 55), with no scripted keys to
+  // type. A search that looks for Escape before each of millions of lines
+  // then reads the real clock only once in such a step.
+  bool NothingNewSinceSync() {
+    if (!quietLooksPossible_) return false;
+    if (looksBeforeCoarseReading_ > 0) {
+      --looksBeforeCoarseReading_;
+      return true;
+    }
+    return CoarseClockStoodStill();
+  }
   // The keyboard buffer's first offset and the offset just past it, as the
   // BIOS data area gives them (the standard place if those words are broken).
   void KeyboardBufferBounds(std::uint16_t& start, std::uint16_t& limit) const;
@@ -135,10 +160,19 @@ class Machine {
 
  private:
   void DeliverInterrupts();
+  void WaitUntilTicks(std::uint32_t ticks, bool tickPause);
   void UpdateTickCounter();
   void PollHostInput();
 
   Clock& clock_;
+  // The quiet looks into the keyboard: NothingNewSinceSync reads the coarse
+  // clock only once in so many looks (a few nanoseconds each time, which
+  // before every line of a long search would still add up).
+  static constexpr int kLooksPerCoarseReading = 16;
+  bool CoarseClockStoodStill();
+  std::int64_t coarseStampAtSync_ = -1;  // the clock's coarse reading when Sync last began
+  bool quietLooksPossible_ = false;      // a real clock with a coarse reading, no scripted keys
+  int looksBeforeCoarseReading_ = 0;
   Frontend& frontend_;
   Memory memory_;
   IoBus bus_;

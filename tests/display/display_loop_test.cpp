@@ -114,7 +114,10 @@ TEST_F(DisplayLoopTest, ReplayedNoteHaltsTheDisplayUntilAKey) {
 
 // A note halts the display as the space bar does, but at pace F a note comes
 // every few passes: Escape ending a note's halt must end the display, while
-// Escape ending the user's own halt still only continues it.
+// Escape ending the user's own halt still only continues it. A key typed
+// before the halt begins (while the note chimes, from tick 54 to 65, or
+// earlier in the pass that reads the note, from tick 36) ends it as well:
+// the halting blank must not throw it away.
 struct HaltKey {
   std::uint64_t tick;
   std::uint16_t word;
@@ -123,6 +126,7 @@ struct HaltCase {
   const char* what;
   std::vector<HaltKey> keys;
   bool endsAtTheNote;  // else the display goes on until the Escape at tick 400
+  bool goesOnAtOnce;   // the key came before the halt: the next pass follows without a wait
 };
 
 class NoteHaltTest : public DisplayLoopTest, public ::testing::WithParamInterface<HaltCase> {};
@@ -136,20 +140,54 @@ TEST_P(NoteHaltTest, EscapeEndingANotesHaltEndsTheDisplayButNotTheUsersHalt) {
   StartGpsDisplay();
   if (c.endsAtTheNote) {
     EXPECT_EQ(shared.cursorX, 820) << "the pass that halted at the note drew its fix";
-    EXPECT_LT(Ticks(), 250u);
+    EXPECT_LT(Ticks(), c.goesOnAtOnce ? 100u : 250u);
   } else {
     EXPECT_GT(Ticks(), 400u);
+  }
+  if (c.goesOnAtOnce && !c.endsAtTheNote) {
+    // The note's pass draws at tick 65 and ends at 83; the passes after it
+    // draw at about 101 and 137.
+    int fixesBeforeTick150 = 0;
+    for (const auto& [tick, text] : BottomRow()) fixesBeforeTick150 += tick < 150 && text.find("MPH") != std::string::npos;
+    EXPECT_GE(fixesBeforeTick150, 3) << "the halt waited for another key";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, NoteHaltTest,
-    ::testing::Values(HaltCase{"EscapeEndsTheNotesHalt", {{200, kEscapeWord}, {400, kEscapeWord}}, true},
-                      HaltCase{"AnotherKeyEndsTheNotesHalt", {{200, 'x'}, {400, kEscapeWord}}, false},
+    ::testing::Values(HaltCase{"EscapeEndsTheNotesHalt", {{200, kEscapeWord}, {400, kEscapeWord}}, true, false},
+                      HaltCase{"AnotherKeyEndsTheNotesHalt", {{200, 'x'}, {400, kEscapeWord}}, false, false},
                       HaltCase{"EscapeEndsTheUsersHaltAfterANotesHalt",
                                {{200, 'x'}, {250, ' '}, {300, kEscapeWord}, {400, kEscapeWord}},
-                               false}),
+                               false, false},
+                      HaltCase{"EscapeDuringTheChimeEndsTheNotesHalt", {{58, kEscapeWord}, {400, kEscapeWord}}, true,
+                               true},
+                      HaltCase{"EscapeEarlierInThePassEndsTheNotesHalt", {{40, kEscapeWord}, {400, kEscapeWord}},
+                               true, true},
+                      HaltCase{"EscapeAmongKeysDuringTheChimeEndsTheNotesHalt",
+                               {{56, 'x'}, {58, kEscapeWord}, {60, 'y'}, {400, kEscapeWord}},
+                               true, true},
+                      HaltCase{"AnotherKeyDuringTheChimeEndsTheNotesHalt", {{58, 'x'}, {400, kEscapeWord}}, false,
+                               true}),
     [](const ::testing::TestParamInfo<HaltCase>& info) { return std::string(info.param.what); });
+
+// At pace F a note follows at once after the user went on from the last one:
+// an Escape pressed 0.3 s later falls into the next note's chime, and must
+// end the display there rather than leave it halted.
+TEST_F(DisplayLoopTest, AtPaceFEscapeSoonAfterGoingOnFromANoteEndsTheDisplay) {
+  std::vector<std::string> log;
+  for (int k = 0; k < 10; ++k) {
+    log.push_back(RmcAt(810 + k, 300));
+    log.push_back("$NOTE STOP " + std::to_string(k));
+  }
+  ReplayLog(log);
+  KeyAt(5, 'F');             // read at the end of the first pass, tick 36
+  KeyAt(100, 'x');           // goes on from the first note's halt
+  KeyAt(105, kEscapeWord);   // 0.3 s later, while the next note chimes
+  KeyAt(2000, kEscapeWord);  // only an Escape lost at the note reaches this
+  StartGpsDisplay();
+  EXPECT_LT(Ticks(), 150u) << "the Escape was thrown away and the display stayed halted";
+}
 
 TEST_F(DisplayLoopTest, WithoutAnyDataTheDisplayWaitsAndSaysSo) {
   shared.replayActive = 0;

@@ -197,6 +197,34 @@ TEST_F(ShowFixTest, CoastlineMapNeverPagesAndHoldsThePointerAtTheEdge) {
   EXPECT_EQ(shared.pageRequest, -2) << "asked for, but this view has no other window";
 }
 
+// The coastline map of 178 E to 178 W (centre 180, 4 degrees wide): a
+// position just across the meridian lies right of the centre, as the drawing
+// shows it, not a whole turn to the west and held at the left edge. The whole
+// world keeps its plain differences.
+TEST_F(ShowFixTest, CoastlineMapAcrossThe180DegreeMeridianPlacesBothSides) {
+  struct Case {
+    float centre, width, longitude;
+    int x;
+  } cases[] = {
+      {180.0f, 4.0f, -179.0f, 320 + 160}, {180.0f, 4.0f, 179.0f, 320 - 160},  {-180.0f, 4.0f, 179.0f, 320 - 160},
+      {-180.0f, 4.0f, -179.0f, 320 + 160}, {0.0f, 360.0f, 179.0f, 320 + 318}, {0.0f, 360.0f, -180.0f, 320 - 320},
+  };
+  for (const Case& c : cases) {
+    shared = SharedState{};
+    BuildPointerShape(shared.hotSpotColumn, shared.hotSpotRow, shared.pointerBitmap, shared.pointerShape);
+    shared.displayMode = 3;
+    shared.refX = 320;
+    shared.refY = 88;
+    shared.refLon = c.centre;
+    shared.refLat = 0.0f;
+    shared.pixelsPerDegreeLon = 640.0f / c.width;
+    shared.pixelsPerDegreeLat = 350.0f / c.width;
+    PrepareGpsDisplay();
+    ShowFix(0.0f, c.longitude, kNoCourse);
+    EXPECT_EQ(shared.cursorStepX, c.x - 320) << c.centre << " " << c.width << " " << c.longitude;
+  }
+}
+
 TEST_F(ShowFixTest, InvertingTwiceRestoresMapAndPointer) {
   StartOnTestMap();
   FixAt(kRefX, kRefY);
@@ -264,6 +292,27 @@ TEST_F(CompassShowFixTest, SymbolStandsOnTheSideOfTheRoseWhereThePlaceLies) {
     EXPECT_EQ(shared.cursorX, c.x) << c.latitude << " " << c.longitude;
     EXPECT_EQ(shared.cursorY, c.y) << c.latitude << " " << c.longitude;
     EXPECT_EQ(shared.pointerDrawColour, 1) << "the symbol is always lit";
+  }
+}
+
+// A place just across the 180 degree meridian lies beside the position, as
+// its bearing says: a place at 179.5 W seen from 179.5 E lies due east.
+TEST_F(CompassShowFixTest, APlaceAcrossThe180DegreeMeridianLiesTheShorterWayRound) {
+  const struct {
+    float placeLon, longitude;
+    int x;
+  } cases[] = {
+      {-179.5f, 179.5f, 618},  // due east: 150 pixels right of the centre
+      {179.5f, -179.5f, 318},  // due west
+      {170.0f, 160.0f, 618},   // no meridian between them: as before
+  };
+  for (const auto& c : cases) {
+    StartCompassView();
+    shared.refLat = 0.0f;
+    shared.refLon = c.placeLon;
+    ShowFix(0.0f, c.longitude, "090.0");
+    EXPECT_EQ(shared.cursorX, c.x) << c.placeLon << " from " << c.longitude;
+    EXPECT_EQ(shared.cursorY, 100) << c.placeLon << " from " << c.longitude;
   }
 }
 

@@ -82,6 +82,50 @@ TEST(Machine, TickCounterFollowsTheClock) {
   EXPECT_EQ(pc.Ticks() - start, 11u) << "an idle wait ends at the next tick";
 }
 
+// Something that has news every quarter tick (a line end reaching a UART).
+class QuarterTickNews : public pc::EventSource {
+ public:
+  explicit QuarterTickNews(bool keepsItsData) : keepsItsData_(keepsItsData) {}
+  pc::Cycles NextDue(pc::Cycles now) override { return NextWake(now); }
+  pc::Cycles NextWake(pc::Cycles now) override {
+    const pc::Cycles every = pc::kCyclesPerTick / 4;
+    return (now / every + 1) * every;
+  }
+  bool WakesTickPauses() const override { return !keepsItsData_; }
+  void Pump(pc::Cycles) override {}
+
+ private:
+  bool keepsItsData_;
+};
+
+// A pause for the clock alone sleeps through the news of a source that keeps
+// its data until served (the lines of a UART wait there): one wake-up for
+// eight ticks instead of one for every line. A wait for data, or a source
+// that cannot wait, still wakes for each piece of news.
+TEST(Machine, APauseForTheClockSleepsThroughDataThatWaits) {
+  struct Case {
+    bool pause;
+    bool keepsItsData;
+    int wakeUps;
+  } cases[] = {{true, true, 1}, {true, false, 32}, {false, true, 32}};
+  for (const Case& c : cases) {
+    TestMachine pc;
+    QuarterTickNews news(c.keepsItsData);
+    pc.machine->AddEventSource(&news);
+    pc.machine->Sync();
+    const std::uint32_t target = pc.machine->RunTicks() + 8;
+    int wakeUps = 0;
+    while (pc.machine->RunTicks() < target) {
+      const std::uint32_t left = target - pc.machine->RunTicks();
+      c.pause ? pc.machine->PauseTicks(left) : pc.machine->WaitForEventTicks(left);
+      ++wakeUps;
+    }
+    EXPECT_EQ(wakeUps, c.wakeUps) << "pause " << c.pause << ", keeps its data " << c.keepsItsData;
+    EXPECT_EQ(pc.machine->RunTicks(), target);
+    pc.machine->RemoveEventSource(&news);
+  }
+}
+
 TEST(Machine, KeyboardBufferHoldsFifteenKeys) {
   TestMachine pc;
   for (int i = 0; i < 15; ++i) EXPECT_TRUE(pc.machine->PushKey(std::uint16_t('a' + i))) << i;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "places/place_records.h"
+#include "places/place_word.h"
 
 namespace {
 
@@ -117,6 +118,21 @@ TEST(PlaceRecordsTest, CityRecordsReadBackAsWritten) {
     EXPECT_FLOAT_EQ(read.latitude, c.latitude) << c.what;
     EXPECT_FLOAT_EQ(read.altitude, c.altitude) << c.what;
   }
+}
+
+// A city's other names follow the altitude: the split reads the record's
+// fields as without them, and the search finds the city by any of them.
+TEST(PlaceRecordsTest, OtherNamesStandAfterTheFieldsTheSplitReads) {
+  std::string bytes, line;
+  AppendCityRecord({"Moscow", 37.61556, 55.75222, 472}, bytes, "Moskva|Moskau|Maskva \"M\"");
+  ASSERT_TRUE(OneLine(bytes, line));
+  EXPECT_EQ(line, "\"Moscow\",37.61556,55.75222,472,\"Moskva|Moskau|Maskva 'M'\"");
+  const CityRecord read = SplitCityRecord(line);
+  EXPECT_EQ(read.name, "Moscow");
+  EXPECT_FLOAT_EQ(read.longitude, 37.61556f);
+  EXPECT_FLOAT_EQ(read.latitude, 55.75222f);
+  EXPECT_FLOAT_EQ(read.altitude, 472);
+  EXPECT_NE(FindPlaceWord(line, "moskau"), 0);
 }
 
 TEST(PlaceRecordsTest, AirportRecordsReadBackAsWritten) {

@@ -250,6 +250,31 @@ TEST_F(PlaceSearchTest, PlainWordsFindAccentedNamesInEitherDatabase) {
   EXPECT_EQ(shared.airport.id, "LSZH");
 }
 
+// 1B finds a city by the other names its record keeps after the fields,
+// and by the pair of plain letters for a letter the keyboard lacks; the
+// list and the selected city show the record's one name.
+TEST_F(PlaceSearchTest, OtherNamesAndLetterPairsFindTheCityUnderItsOwnName) {
+  std::vector<std::string> cities(400, "\"Other\",1.0,2.0,3");
+  cities.push_back("\"Moscow\",37.61556,55.75222,472,\"Moskva|Moskau|Maskva\"");
+  cities.push_back("\"Athens\",23.72784,37.98376,230,\"Athina|Athena|Atene\"");
+  cities.push_back("\"N\x81rnberg\",11.07752,49.45421,1010");  // Nürnberg
+  cities.push_back("\"G\x94teborg\",11.96679,57.70716,39");    // Göteborg
+  machine.WriteFile("CITIES.DAT", CrLfLines(cities));
+  const struct {
+    const char* word;
+    const char* city;
+  } cases[] = {{"moskva", "Moscow"},       {"MOSKAU", "Moscow"},      {"athina", "Athens"},
+               {"nuernberg", "N\x81rnberg"}, {"goeteborg", "G\x94teborg"}, {"nurnberg", "N\x81rnberg"}};
+  for (const auto& c : cases) {
+    shared.city.name.clear();
+    typist.Type(std::string(c.word) + "\r9\rA");
+    SearchCity();
+    EXPECT_EQ(shared.city.name, c.city) << c.word;
+  }
+  EXPECT_FALSE(Shown("Moscow").empty());
+  EXPECT_TRUE(Shown("Moskva").empty()) << "the list shows the record's name only";
+}
+
 TEST_F(PlaceSearchTest, ARecordLongerThanTheLimitIsPassedOverWithAMessage) {
   const std::string longest = "\"Target at the limit\",1,2," + std::string(kLongestPlaceRecord - 26, '9');
   ASSERT_EQ(longest.size(), kLongestPlaceRecord);

@@ -67,15 +67,27 @@ inline std::string EpochTime(int epoch, int perSecond, int hour = 12) {
   return text;
 }
 
-// One epoch's sentences, each ending in CR LF. The position walks the test
-// map as TripRecord does, one step a second.
-inline std::string EpochSentences(Receiver receiver, int epoch, int hour = 12) {
+// The calibration of the map the epochs' positions walk: the test map unless
+// told otherwise (the benchmark walks the demo map).
+struct FeedMap {
+  int refX = kRefX;  // map pixel of (refLat, refLon)
+  int refY = kRefY;
+  double refLat = 50.0;  // degrees
+  double refLon = 10.0;
+  double pixelsPerDegreeLon = kPixelsPerDegree;
+  double pixelsPerDegreeLat = kPixelsPerDegree;
+};
+
+// One epoch's sentences, each ending in CR LF. The position walks the map
+// from its reference point as TripRecord does, one step of 40 pixels east
+// and 5 south a second, 24 steps and back.
+inline std::string EpochSentences(Receiver receiver, int epoch, int hour = 12, const FeedMap& map = FeedMap{}) {
   const int perSecond = EpochsPerSecond(receiver);
   const int second = epoch / perSecond;
-  const double x = kRefX + 40 * (second % 24);
-  const double y = kRefY + 5 * (second % 24);
-  const double latitude = 50.0 - (y - kRefY) / kPixelsPerDegree;
-  const double longitude = 10.0 + (x - kRefX) / kPixelsPerDegree;
+  const double x = map.refX + 40 * (second % 24);
+  const double y = map.refY + 5 * (second % 24);
+  const double latitude = map.refLat - (y - map.refY) / map.pixelsPerDegreeLat;
+  const double longitude = map.refLon + (x - map.refX) / map.pixelsPerDegreeLon;
   const std::string time = EpochTime(epoch, perSecond, hour);
   const std::string rmc = Rmc(latitude, longitude, time);
   const std::string gga = Gga(latitude, longitude, time);
@@ -136,6 +148,8 @@ class ReceiverFeed {
   ReceiverFeed(Receiver receiver, int fd, std::string burst = {}, int reportFd = -1)
       : receiver_(receiver), fd_(fd), burst_(std::move(burst)), reportFd_(reportFd) {}
   ~ReceiverFeed() { Stop(); }
+  // The map the positions walk, before the feed starts.
+  void SetMap(const FeedMap& map) { map_ = map; }
 
   // Before Start: the lines as a source of `framing` ends them.
   void SetFraming(Framing framing) { framing_ = framing; }
@@ -185,7 +199,7 @@ class ReceiverFeed {
         return;
       }
       std::this_thread::sleep_until(start_ + std::chrono::microseconds(epoch * 1000000LL / perSecond()));
-      WriteAll(Framed(EpochSentences(receiver_, epoch), framing_));
+      WriteAll(Framed(EpochSentences(receiver_, epoch, 12, map_), framing_));
       const double at = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
       if (reportFd_ >= 0 && ::write(reportFd_, &at, sizeof at) != ssize_t(sizeof at)) reportFd_ = -1;
       std::lock_guard<std::mutex> lock(mutex_);
@@ -194,6 +208,7 @@ class ReceiverFeed {
   }
 
   Receiver receiver_;
+  FeedMap map_;
   int fd_;
   std::string burst_;
   int reportFd_;
@@ -209,9 +224,9 @@ class ReceiverFeed {
 // A receiver's backlog of at least `bytes`: its epochs of an hour before
 // (from 11:00:00 on), as a source that kept its output sends it when a client
 // connects.
-inline std::string BacklogBurst(Receiver receiver, std::size_t bytes) {
+inline std::string BacklogBurst(Receiver receiver, std::size_t bytes, const FeedMap& map = FeedMap{}) {
   std::string burst;
-  for (int epoch = 0; burst.size() < bytes; ++epoch) burst += EpochSentences(receiver, epoch, 11);
+  for (int epoch = 0; burst.size() < bytes; ++epoch) burst += EpochSentences(receiver, epoch, 11, map);
   return burst;
 }
 

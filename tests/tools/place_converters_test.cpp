@@ -181,6 +181,36 @@ TEST_F(PlaceConverters, MkplacesWritesTheRecordLayoutAndMapsWhatItCannotCarry) {
                                      "position, 1 with a position outside -90..90, -180..180, 1 without a name"});
 }
 
+// A city list of CSV or JSON is read twice as well, through GDAL or the
+// JSON reader: the names shared are told apart as the records are written,
+// and a column of other names is kept as GeoNames' is.
+TEST_F(PlaceConverters, MkplacesTellsSharedNamesApartAndKeepsOtherNamesFromCsvAndJson) {
+  WriteFile("cities.csv",
+            "name,country,state,lat,lng,alternatenames\n"
+            "Paris,FR,11,48.85341,2.3488,\"Parigi,Parijs,Париж\"\n"
+            "Paris,US,TX,33.66094,-95.55551,\n"
+            "Paris,US,TN,36.302,-88.32671,\n"
+            "Lyon,FR,84,45.74846,4.84671,Lione\n");
+  WriteFile("cities.json",
+            "[{\"name\":\"Paris\",\"country\":\"FR\",\"state\":\"11\",\"lat\":48.85341,\"lng\":2.3488,"
+            "\"alternatenames\":\"Parigi,Parijs,\u041f\u0430\u0440\u0438\u0436\"},"
+            "{\"name\":\"Paris\",\"country\":\"US\",\"state\":\"TX\",\"lat\":33.66094,\"lng\":-95.55551},"
+            "{\"name\":\"Paris\",\"country\":\"US\",\"state\":\"TN\",\"lat\":36.302,\"lng\":-88.32671},"
+            "{\"name\":\"Lyon\",\"country\":\"FR\",\"state\":\"84\",\"lat\":45.74846,\"lng\":4.84671,"
+            "\"alternatenames\":\"Lione\"}]");
+  const std::string expected =
+      "\"Paris, FR\",2.3488,48.85341,0,\"Parigi|Parijs|Parizh\"\r\n"
+      "\"Paris, US-TX\",-95.55551,33.66094,0\r\n"
+      "\"Paris, US-TN\",-88.32671,36.302,0\r\n"
+      "\"Lyon\",4.84671,45.74846,0,\"Lione\"\r\n";
+  for (const char* input : {"cities.csv", "cities.json"}) {
+    ASSERT_EQ(Tool(std::string("mkplaces cities ") + input + " CITIES.DAT"), 0) << input << ReadFile("err.txt");
+    EXPECT_EQ(ReadFile("CITIES.DAT"), expected) << input;
+    ASSERT_EQ(Tool("search cities 'Париж'"), 0) << input;
+    EXPECT_EQ(OutputLines(), std::vector<std::string>{"\"Paris, FR\",2.3488,48.85341,0,\"Parigi|Parijs|Parizh\""});
+  }
+}
+
 TEST_F(PlaceConverters, MkplacesAirportsFromCsv) {
   WriteFile("airports.csv",
             "ident,name,latitude_deg,longitude_deg,elevation_ft,variation\n"
@@ -239,12 +269,23 @@ TEST_F(PlaceConverters, SearchPrintsTheMatchesInFileOrderUpToTheMaximum) {
   ASSERT_EQ(Tool("search cities town"), 0);
   EXPECT_EQ(OutputLines().size(), 99u);
   EXPECT_EQ(OutputLines().front(), "\"Town 1\",1,2,3");
-  ASSERT_EQ(Tool("search cities T?WN 0"), 0);
+  ASSERT_EQ(Tool("search cities T?WN 1"), 0);
   EXPECT_EQ(OutputLines(), std::vector<std::string>{"\"Town 1\",1,2,3"});
   ASSERT_EQ(Tool("search cities 'N 15' 99"), 0);
   EXPECT_EQ(OutputLines(), (std::vector<std::string>{"\"Town 15\",1,2,3", "\"Town 150\",1,2,3"}));
-  ASSERT_EQ(Tool("search cities nowhere"), 0);
+  // Nothing found ends with status 1, as grep's does.
+  EXPECT_EQ(Tool("search cities nowhere"), 1);
   EXPECT_TRUE(OutputLines().empty());
+  EXPECT_EQ(ReadFile("err.txt"), "");
+  EXPECT_EQ(Tool("search cities '...'"), 1);
+  // MAX is 1 to 99, as the usage says; what lies beyond is refused, not brought into the range.
+  for (const char* max : {"0", "100", "32768", "ten", "5x"}) {
+    EXPECT_EQ(Tool(std::string("search cities town ") + max), 2) << max;
+    EXPECT_TRUE(OutputLines().empty()) << max;
+    EXPECT_NE(ReadFile("err.txt").find("MAX is a number of matches from 1 to 99"), std::string::npos) << max;
+  }
+  ASSERT_EQ(Tool("search cities town 99"), 0);
+  EXPECT_EQ(OutputLines().size(), 99u);
   EXPECT_EQ(Tool("search airports town"), 1);
   EXPECT_EQ(ReadFile("err.txt"), "terrix-tool search: cannot open AIRPORTS.DAT: No such file or directory\n");
   EXPECT_EQ(Tool("search planets town"), 2);
@@ -264,20 +305,24 @@ TEST_F(PlaceConverters, MkplacesReadsGeoNamesTablesAsPublished) {
   // GeoNames' ASCII name for a name in another script; names shared by
   // several places with their country, and their state where the country
   // has several.
+  // Their other names after the fields the program reads: the source's
+  // own name where the record took the ASCII one (東京, spelt dong jing),
+  // then GeoNames' alternate names not already found by the name.
   const std::string expected =
-      "\"Z\x81rich\",8.55,47.36667,1385\r\n"
-      "\"Tokyo\",139.69171,35.6895,144\r\n"
-      "\"Moscow\",37.61556,55.75222,472\r\n"
-      "\"Krak\xA2w\",19.93658,50.06143,719\r\n"
+      "\"Z\x81rich\",8.55,47.36667,1385,\"Zuerich|Zurigo|Zurique\"\r\n"
+      "\"Tokyo\",139.69171,35.6895,144,\"dong jing|Edo|TYO|Tokio\"\r\n"
+      "\"Moscow\",37.61556,55.75222,472,\"Moskva|Moscou\"\r\n"
+      "\"Krak\xA2w\",19.93658,50.06143,719,\"Cracovia|Cracow\"\r\n"
       "\"Springfield, US-MO\",-93.29824,37.21533,1299\r\n"
       "\"Springfield, US-MA\",-72.58981,42.10148,69\r\n"
       "\"Springfield, NZ\",171.93333,-43.33333,0\r\n"
-      "\"London, GB\",-0.12574,51.50853,82\r\n"
+      "\"London, GB\",-0.12574,51.50853,82,\"Londres|Londra\"\r\n"
       "\"London, CA\",-81.23304,42.98339,827\r\n"
-      "\"Berlin\",13.41053,52.52437,243\r\n";
+      "\"Berlin\",13.41053,52.52437,243,\"Berlino|Berlim\"\r\n";
   EXPECT_EQ(ReadFile("CITIES.DAT"), expected);
   EXPECT_EQ(OutputLines(), std::vector<std::string>{"mkplaces: 10 of 10 places written to CITIES.DAT (read as UTF-8); 2 "
-                                                    "respelt in Latin letters, 5 told apart by their country or region; dropped: none"});
+                                                    "respelt in Latin letters, 5 told apart by their country or region, 6 with other names "
+                                                    "kept for the search; dropped: none"});
   // The same table under another name, named by the option.
   WriteFile("places.csv", PlaceList("cities-geonames.txt"));
   ASSERT_EQ(Tool("mkplaces cities places.csv BY-OPTION.DAT --format geonames"), 0) << ReadFile("err.txt");
@@ -287,15 +332,46 @@ TEST_F(PlaceConverters, MkplacesReadsGeoNamesTablesAsPublished) {
     const char* word;
     std::vector<std::string> found;
   } searches[] = {
-      {"zurich", {"\"Zürich\",8.55,47.36667,1385"}},
-      {"krakow", {"\"Kraków\",19.93658,50.06143,719"}},
+      {"zurich", {"\"Zürich\",8.55,47.36667,1385,\"Zuerich|Zurigo|Zurique\""}},
+      {"krakow", {"\"Kraków\",19.93658,50.06143,719,\"Cracovia|Cracow\""}},
       {"springfield, us", {"\"Springfield, US-MO\",-93.29824,37.21533,1299", "\"Springfield, US-MA\",-72.58981,42.10148,69"}},
-      {"東京", {}},  // spelt "dong jing", not a wildcard for every record
+      {"東京", {"\"Tokyo\",139.69171,35.6895,144,\"dong jing|Edo|TYO|Tokio\""}},  // spelt "dong jing"
+      {"Москва", {"\"Moscow\",37.61556,55.75222,472,\"Moskva|Moscou\""}},
+      {"東京都", {}},  // spelt "dong jing du", not a wildcard for every record
   };
   for (const auto& search : searches) {
-    ASSERT_EQ(Tool(std::string("search cities '") + search.word + "'"), 0) << ReadFile("err.txt");
+    ASSERT_EQ(Tool(std::string("search cities '") + search.word + "'"), search.found.empty() ? 1 : 0)
+        << ReadFile("err.txt");
     EXPECT_EQ(OutputLines(), search.found) << search.word;
   }
+}
+
+// A city is found by the names people use for it, typed in Latin letters
+// or in its own script, which the search spells as mkplaces spelt the
+// names it kept; the record's own name comes first, and the one the list shows.
+TEST_F(PlaceConverters, MkplacesKeepsOtherNamesSoTheSearchFindsAPlaceByThem) {
+  WriteFile("cities500.txt", PlaceList("cities-geonames-other-names.txt"));
+  ASSERT_EQ(Tool("mkplaces cities cities500.txt CITIES.DAT"), 0) << ReadFile("err.txt");
+  const struct {
+    const char* word;
+    const char* name;
+  } searches[] = {
+      {"Москва", "Moscow"}, {"moskva", "Moscow"},    {"Moskau", "Moscow"}, {"Αθήνα", "Athens"},
+      {"athina", "Athens"}, {"Київ", "Kyiv"},        {"kiev", "Kyiv"},     {"北京", "Beijing"},
+      {"peking", "Beijing"}, {"nuernberg", "Nürnberg"}, {"goeteborg", "Göteborg"}, {"gothenburg", "Göteborg"},
+  };
+  for (const auto& search : searches) {
+    ASSERT_EQ(Tool(std::string("search cities '") + search.word + "'"), 0) << search.word << ReadFile("err.txt");
+    ASSERT_EQ(OutputLines().size(), 1u) << search.word;
+    EXPECT_EQ(OutputLines()[0].substr(0, std::strlen(search.name) + 3), std::string("\"") + search.name + "\",")
+        << search.word;
+  }
+  // A name the record's own name holds already is not kept again.
+  const std::string cities = ReadFile("CITIES.DAT");
+  EXPECT_EQ(cities.find("|N\x81rnberg"), std::string::npos);
+  EXPECT_NE(cities.find("\"Moscow\",37.61556,55.75222,472,\"MOW|Maskva|Moscou|Moskau|Moskva|Moskwa|mo si ke|"),
+            std::string::npos)
+      << cities;
 }
 
 TEST_F(PlaceConverters, MkplacesMakesAirportsFindableByCodeAndTown) {
@@ -392,7 +468,7 @@ TEST_F(PlaceConverters, SearchSpellsTheWordAsMkplacesDoesAndRefusesWhatItCannot)
   } cases[] = {
       {"Zürich", 0, {"\"Zürich\",8.55,47.37,1385"}},
       {"ZÜRICH", 0, {"\"Zürich\",8.55,47.37,1385"}},
-      {"Łódź", 0, {}},  // the PC keeps ó: Lódz is not Lodz
+      {"Łódź", 1, {}},  // the PC keeps ó: Lódz is not Lodz
       {"łodz", 0, {"\"Lodz\",19.47,51.75,0"}},
       {"Москва", 0, {"\"Moskva\",37.62,55.75,0"}},
       {"Щёлково", 0, {"\"Shchelkovo\",38,55.92,472"}},

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -74,6 +75,45 @@ TEST_F(CoastlineMapTest, WholeWorldReachesTheCornersOfTheArea) {
   EXPECT_FLOAT_EQ(shared.pixelsPerDegreeLat, 350.0f / 360.0f);
   EXPECT_EQ(shared.redrawMenu, -1);
 }
+
+// A window across the 180 degree meridian, 178 E to 178 W: the coasts on
+// both sides of it are drawn (Fiji, Chukotka and the Aleutians lie on the
+// far side of it from a centre at 180 or at -180), each where its longitude
+// falls in the window. Two short north-south lines at 179 E and 179 W, a
+// quarter of the area from its left and its right edge.
+struct MeridianCase {
+  const char* centre;
+  const char* width;
+  int eastOfMeridianColumn;  // 179 W
+  int westOfMeridianColumn;  // 179 E
+};
+
+class CoastlineAcrossTheMeridian : public CoastlineMapTest, public ::testing::WithParamInterface<MeridianCase> {};
+
+TEST_P(CoastlineAcrossTheMeridian, DrawsBothSides) {
+  const MeridianCase& c = GetParam();
+  const auto lon = [](double degrees) { return std::int16_t(std::lround(degrees * 182.04)); };
+  const auto lat = [](double degrees) { return std::int16_t(std::lround(degrees * 364.08)); };
+  std::string world = CoastGroupBytes({{lat(-0.5), lon(179.0)}, {lat(0.5), lon(179.0)}});
+  world += CoastGroupBytes({{lat(-0.5), lon(-179.0)}, {lat(0.5), lon(-179.0)}});
+  temp.WriteFile("WORLD.DAT", world);
+  Show("0", c.centre, c.width);
+  EXPECT_GT(LitPixels(c.westOfMeridianColumn - 2, 60, c.westOfMeridianColumn + 2, 114), 20) << "179 E";
+  EXPECT_GT(LitPixels(c.eastOfMeridianColumn - 2, 60, c.eastOfMeridianColumn + 2, 114), 20) << "179 W";
+  // Nothing else: the lines are drawn once each.
+  EXPECT_EQ(LitPixels(1, 1, 638, 173), LitPixels(c.westOfMeridianColumn - 2, 1, c.westOfMeridianColumn + 2, 173) +
+                                           LitPixels(c.eastOfMeridianColumn - 2, 1, c.eastOfMeridianColumn + 2, 173));
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, CoastlineAcrossTheMeridian,
+                         ::testing::Values(MeridianCase{"180", "4", 479, 160}, MeridianCase{"-180", "4", 479, 160},
+                                           MeridianCase{"179.5", "4", 558, 240},
+                                           MeridianCase{"-179.5", "4", 399, 81}),
+                         [](const ::testing::TestParamInfo<MeridianCase>& info) {
+                           std::string name = std::string("Centre") + info.param.centre + "Width" + info.param.width;
+                           for (char& ch : name) ch = ch == '-' ? 'W' : (ch == '.' ? '_' : ch);
+                           return name;
+                         });
 
 struct AnswerCase {
   const char* latitude;

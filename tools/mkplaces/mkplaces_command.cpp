@@ -20,10 +20,9 @@ namespace {
 
 constexpr char kCommand[] = "mkplaces";
 
-// Reads every place of the input into the maker, in the encoding chosen or
-// found; the encoding's name for the summary.
-bool ReadPlaces(const MkplacesOptions& options, PlaceRecordMaker& maker, std::string& encodingName, std::string& error) {
-  std::string encoding = options.encoding;
+// The encoding chosen or found ("" for UTF-8), and its name for the summary.
+bool ChooseEncoding(const MkplacesOptions& options, std::string& encoding, std::string& encodingName, std::string& error) {
+  encoding = options.encoding;
   if (encoding.empty()) {
     bool readable = false;
     std::optional<std::int64_t> invalid = FirstInvalidUtf8(options.input, readable);
@@ -38,6 +37,11 @@ bool ReadPlaces(const MkplacesOptions& options, PlaceRecordMaker& maker, std::st
     }
   }
   encodingName = encoding.empty() ? "UTF-8" : encoding == "ISO-8859-1" ? "Latin-1" : encoding;
+  return true;
+}
+
+// Hands every place of the input to the sink, read in the encoding.
+bool ReadPlaces(const MkplacesOptions& options, const std::string& encoding, const PlaceRowSink& sink, std::string& error) {
   std::unique_ptr<TextDecoder> decoder;
   if (!encoding.empty()) {
     decoder = std::make_unique<TextDecoder>(encoding);
@@ -48,7 +52,6 @@ bool ReadPlaces(const MkplacesOptions& options, PlaceRecordMaker& maker, std::st
   }
   PlaceInputFormat format = options.format;
   if (format == PlaceInputFormat::kByContent) format = DetectPlaceFormat(options.input);
-  const PlaceRowSink sink = [&](const PlaceRow& row) { maker.Add(row); };
   if (format == PlaceInputFormat::kCsv) return ReadCsvPlaces(options.input, decoder.get(), sink, error);
 
   std::ifstream raw(options.input, std::ios::binary);
@@ -72,12 +75,30 @@ int RunMkplacesCommand(int argc, char** argv) {
     return tool_arguments::UsageError(kCommand, kMkplacesUsage, error);
   }
   if (!tool_arguments::CheckInput(options.input, error)) return tool_arguments::Failure(kCommand, error);
-  PlaceRecordMaker maker(options);
-  std::string encodingName;
-  if (!ReadPlaces(options, maker, encodingName, error)) {
-    return tool_arguments::Failure(kCommand, error);
+  std::string encoding, encodingName;
+  if (!ChooseEncoding(options, encoding, encodingName, error)) return tool_arguments::Failure(kCommand, error);
+  std::string records;
+  PlaceRecordMaker maker(options, records);
+  if (maker.CountsNamesFirst()) {
+    if (!ReadPlaces(options, encoding, [&](const PlaceRow& row) { maker.CountName(row); }, error)) {
+      return tool_arguments::Failure(kCommand, error);
+    }
+    maker.FinishCounting();
   }
-  const std::string records = maker.Records();
+  // Each record goes to the file as it is made, a large piece at a time.
+  host::OutputFile output;
+  if (!output.Open(options.output)) return tool_arguments::Failure(kCommand, tool_arguments::CannotWrite(output.error()));
+  const auto writeRecords = [&] {
+    if (!records.empty()) std::fwrite(records.data(), 1, records.size(), output.stream());
+    records.clear();
+  };
+  constexpr std::size_t kPieceBytes = 1 << 20;
+  const PlaceRowSink sink = [&](const PlaceRow& row) {
+    maker.Add(row);
+    if (records.size() >= kPieceBytes) writeRecords();
+  };
+  if (!ReadPlaces(options, encoding, sink, error)) return tool_arguments::Failure(kCommand, error);
+  writeRecords();
   const PlaceCounts& counts = maker.counts();
   // An empty database would only look like a successful conversion.
   if (counts.read == 0) {
@@ -89,9 +110,7 @@ int RunMkplacesCommand(int argc, char** argv) {
     return tool_arguments::Failure(kCommand, "none of the " + std::to_string(counts.read) + " places of " + options.input +
                                                  " can be written: " + reasons);
   }
-  if (!host::WriteOutputFile(options.output, records, error)) {
-    return tool_arguments::Failure(kCommand, tool_arguments::CannotWrite(error));
-  }
+  if (!output.Commit()) return tool_arguments::Failure(kCommand, tool_arguments::CannotWrite(output.error()));
   std::printf("%s\n", PlaceSummary(counts, options.output, encodingName).c_str());
   return 0;
 }

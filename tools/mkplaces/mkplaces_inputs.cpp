@@ -17,8 +17,8 @@ constexpr int kGeoNamesColumns = 19;
 const struct {
   int column;
   const char* key;
-} kGeoNamesKeys[] = {{1, "name"},     {2, "asciiname"},  {4, "latitude"}, {5, "longitude"},
-                     {8, "country"},  {10, "admin1"},   {15, "elevation"}, {16, "dem"}};
+} kGeoNamesKeys[] = {{1, "name"},    {2, "asciiname"}, {3, "alternatenames"}, {4, "latitude"}, {5, "longitude"},
+                     {8, "country"}, {10, "admin1"},   {15, "elevation"},     {16, "dem"}};
 // How much of a file's start tells its format.
 constexpr std::size_t kLongestFirstLine = 1 << 16;
 // The digital elevation model's value where it has none.

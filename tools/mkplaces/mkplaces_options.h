@@ -9,6 +9,8 @@
 struct PlaceFieldKeys {
   std::vector<std::string> name = {"name", "city", "location", "asciiname", "airport"};
   std::vector<std::string> asciiName = {"asciiname", "ascii_name"};
+  // A city's other names, separated by commas, as GeoNames gives them.
+  std::vector<std::string> otherNames = {"alternatenames", "alternate_names", "alt_names"};
   std::vector<std::string> id = {"ident", "icao", "icao_code", "gps_code", "code", "id"};
   std::vector<std::string> latitude = {"latitude", "lat", "latitude_deg", "y"};
   std::vector<std::string> longitude = {"longitude", "lon", "lng", "long", "longitude_deg", "x"};

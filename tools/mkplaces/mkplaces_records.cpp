@@ -5,6 +5,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "mkplaces/mkplaces_other_names.h"
 #include "place_texts.h"
 #include "places/place_records.h"
 #include "places/place_word.h"
@@ -75,14 +76,16 @@ std::string WithEnding(const std::string& text, const std::string& ending, bool&
 
 }  // namespace
 
-std::string PlaceRecordMaker::Field(const PlaceRow& row, const std::string* utf8, bool name) {
+std::string PlaceRecordMaker::Field(const PlaceRow& row, const std::string* utf8, bool name, std::string* nameAsGiven) {
   if (utf8 == nullptr) return std::string();
   PlaceSpelling spelling = SpellPlaceText(*utf8, kLongestPlaceText);
   if (name && spelling.respelt && HasNonLatinLetters(*utf8)) {
-    // The source's own Latin spelling reads better than a transliteration.
+    // The source's own Latin spelling reads better than a transliteration;
+    // the name as given stays findable among the other names.
     if (const std::string* ascii = Find(row, options_.keys.asciiName)) {
       PlaceSpelling asciiSpelling = SpellPlaceText(*ascii, kLongestPlaceText);
       if (!asciiSpelling.text.empty()) {
+        if (nameAsGiven != nullptr) *nameAsGiven = *utf8;
         asciiSpelling.respelt = true;
         spelling = asciiSpelling;
       }
@@ -95,25 +98,24 @@ std::string PlaceRecordMaker::Field(const PlaceRow& row, const std::string* utf8
   return spelling.text;
 }
 
-void PlaceRecordMaker::Add(const PlaceRow& row) {
-  ++counts_.read;
+bool PlaceRecordMaker::PlaceOf(const PlaceRow& row, Place& place) {
   const PlaceFieldKeys& keys = options_.keys;
   if (options_.airports) {
     const std::string* type = Find(row, keys.type);
     if (type != nullptr && options_.types.count(*type) == 0) {
       ++counts_.leftOutByType;
-      return;
+      return false;
     }
   }
   std::optional<double> latitude = FirstNumber(row, keys.latitude);
   std::optional<double> longitude = FirstNumber(row, keys.longitude);
   if (!latitude || !longitude) {
     ++counts_.noPosition;
-    return;
+    return false;
   }
   if (std::fabs(*latitude) > 90.0 || std::fabs(*longitude) > 180.0) {
     ++counts_.positionOutOfRange;
-    return;
+    return false;
   }
   double feet = 0.0;
   if (std::optional<double> value = FirstNumber(row, keys.feet)) {
@@ -123,43 +125,67 @@ void PlaceRecordMaker::Add(const PlaceRow& row) {
   }
   if (!(std::fabs(feet) <= kHighestPlaceAltitudeFeet)) {
     ++counts_.altitudeOutOfRange;
-    return;
+    return false;
   }
-
   respelt_ = cut_ = unspelt_ = marked_ = false;
-  std::string name = Field(row, Find(row, keys.name), true);
-  if (name.empty()) {
+  place.nameAsGiven.clear();
+  place.name = Field(row, Find(row, keys.name), true, &place.nameAsGiven);
+  if (place.name.empty()) {
     ++counts_.noName;
-    return;
+    return false;
   }
-  if (!options_.airports) {
-    CityEntry entry;
-    const std::string* country = Find(row, keys.country);
-    const std::string* region = Find(row, keys.region);
-    entry.city = {name, *longitude, *latitude, feet};
-    entry.country = country == nullptr ? std::string() : *country;
-    entry.region = region == nullptr ? std::string() : *region;
-    cities_.push_back(std::move(entry));
+  place.longitude = *longitude;
+  place.latitude = *latitude;
+  place.feet = feet;
+  return true;
+}
+
+void PlaceRecordMaker::CountName(const PlaceRow& row) {
+  // The same rows as Add writes; what they lack is counted there.
+  const PlaceCounts kept = counts_;
+  Place place;
+  if (PlaceOf(row, place)) {
+    const std::string* country = Find(row, options_.keys.country);
+    sharedNames_.Count(PlaceWordKey(place.name), country == nullptr ? std::string() : *country);
+  }
+  counts_ = kept;
+}
+
+void PlaceRecordMaker::Add(const PlaceRow& row) {
+  ++counts_.read;
+  Place place;
+  if (!PlaceOf(row, place)) return;
+  if (options_.airports) {
+    AddAirport(row, place);
   } else {
-    std::string id = Field(row, Find(row, keys.id), false);
-    if (id.empty()) {
-      ++counts_.noId;
-      return;
-    }
-    // The town and the IATA code are how travellers name an airport: both
-    // are in the location, which the search reads with the rest of the line.
-    std::string town = Field(row, Find(row, keys.town), false);
-    std::string iata = Field(row, Find(row, keys.iata), false);
-    // A long name gives way to them.
-    std::string ending;
-    if (!town.empty() && FindPlaceWord(name, town) == 0) ending = ", " + CutPlaceText(town, kLongestTown, cut_);
-    if (!iata.empty()) ending += " (" + CutPlaceText(iata, kLongestCode, cut_) + ")";
-    const std::string location = WithEnding(name, ending, cut_);
-    std::string variation = Field(row, Find(row, keys.variation), false);
-    std::string runways = Field(row, Find(row, keys.runways), false);
-    std::string approaches = Field(row, Find(row, keys.approaches), false);
-    airports_.push_back({id, location, *longitude, *latitude, feet, variation, runways, approaches});
+    AddCity(row, place);
   }
+}
+
+// A name shared by several places gets its country, and where the country
+// holds several of them too, the country's first division (US-IL): what
+// people write after a town's name to say which one they mean.
+void PlaceRecordMaker::AddCity(const PlaceRow& row, const Place& place) {
+  CityRecordToWrite city{place.name, place.longitude, place.latitude, place.feet};
+  const std::string* country = Find(row, options_.keys.country);
+  const std::string nameKey = PlaceWordKey(place.name);
+  if (country != nullptr && !country->empty() && sharedNames_.NameShared(nameKey)) {
+    std::string where = *country;
+    const std::string* region = Find(row, options_.keys.region);
+    if (region != nullptr && !region->empty() && sharedNames_.SharedInCountry(nameKey, *country)) where += "-" + *region;
+    bool cut = false;
+    city.name = WithEnding(city.name, ", " + CutPlaceText(SpellPlaceText(where, kLongestPlaceText).text, kLongestTown, cut), cut);
+    ++counts_.toldApart;
+    counts_.cut += cut;
+  }
+  std::vector<std::string> otherNames;
+  if (!place.nameAsGiven.empty()) otherNames.push_back(place.nameAsGiven);
+  if (const std::string* others = Find(row, options_.keys.otherNames)) {
+    for (std::string& other : CommaSeparatedNames(*others)) otherNames.push_back(std::move(other));
+  }
+  const std::string otherNamesText = OtherNamesText(place.name, otherNames);
+  counts_.withOtherNames += !otherNamesText.empty();
+  AppendCityRecord(city, out_, otherNamesText);
   counts_.respelt += respelt_;
   counts_.cut += cut_;
   counts_.unspelt += unspelt_;
@@ -167,34 +193,31 @@ void PlaceRecordMaker::Add(const PlaceRow& row) {
   ++counts_.written;
 }
 
-// A name shared by several places gets its country, and where the country
-// holds several of them too, the country's first division (US-IL): what
-// people write after a town's name to say which one they mean.
-std::string PlaceRecordMaker::Records() {
-  std::string bytes;
-  for (const AirportRecordToWrite& airport : airports_) AppendAirportRecord(airport, bytes);
-  airports_.clear();
-  std::unordered_map<std::string, int> sameName, sameInCountry;
-  auto nameKey = [](const CityEntry& entry) { return PlaceWordKey(entry.city.name); };
-  auto countryKey = [](const CityEntry& entry) { return PlaceWordKey(entry.city.name) + '\t' + entry.country; };
-  for (const CityEntry& entry : cities_) {
-    ++sameName[nameKey(entry)];
-    ++sameInCountry[countryKey(entry)];
+void PlaceRecordMaker::AddAirport(const PlaceRow& row, const Place& place) {
+  const PlaceFieldKeys& keys = options_.keys;
+  std::string id = Field(row, Find(row, keys.id), false);
+  if (id.empty()) {
+    ++counts_.noId;
+    return;
   }
-  for (CityEntry& entry : cities_) {
-    if (!entry.country.empty() && sameName[nameKey(entry)] > 1) {
-      std::string where = entry.country;
-      if (!entry.region.empty() && sameInCountry[countryKey(entry)] > 1) where += "-" + entry.region;
-      bool cut = false;
-      entry.city.name = WithEnding(entry.city.name,
-                                   ", " + CutPlaceText(SpellPlaceText(where, kLongestPlaceText).text, kLongestTown, cut), cut);
-      ++counts_.toldApart;
-      counts_.cut += cut;
-    }
-    AppendCityRecord(entry.city, bytes);
-  }
-  cities_.clear();
-  return bytes;
+  // The town and the IATA code are how travellers name an airport: both
+  // are in the location, which the search reads with the rest of the line.
+  std::string town = Field(row, Find(row, keys.town), false);
+  std::string iata = Field(row, Find(row, keys.iata), false);
+  // A long name gives way to them.
+  std::string ending;
+  if (!town.empty() && FindPlaceWord(place.name, town) == 0) ending = ", " + CutPlaceText(town, kLongestTown, cut_);
+  if (!iata.empty()) ending += " (" + CutPlaceText(iata, kLongestCode, cut_) + ")";
+  const std::string location = WithEnding(place.name, ending, cut_);
+  std::string variation = Field(row, Find(row, keys.variation), false);
+  std::string runways = Field(row, Find(row, keys.runways), false);
+  std::string approaches = Field(row, Find(row, keys.approaches), false);
+  AppendAirportRecord({id, location, place.longitude, place.latitude, place.feet, variation, runways, approaches}, out_);
+  counts_.respelt += respelt_;
+  counts_.cut += cut_;
+  counts_.unspelt += unspelt_;
+  counts_.marked += marked_;
+  ++counts_.written;
 }
 
 namespace {
@@ -227,6 +250,7 @@ std::string PlaceSummary(const PlaceCounts& counts, const std::string& outPath, 
   std::string changes = CountList({{counts.respelt, "respelt in Latin letters"},
                                    {counts.cut, cutText.c_str()},
                                    {counts.toldApart, "told apart by their country or region"},
+                                   {counts.withOtherNames, "with other names kept for the search"},
                                    {counts.marked, "with quotes or control characters replaced"},
                                    {counts.unspelt, "with characters that have no Latin spelling left out"},
                                    {counts.leftOutByType, "left out by their type"}});

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "mkplaces/mkplaces_inputs.h"
+#include "mkplaces/mkplaces_name_counts.h"
 #include "mkplaces/mkplaces_options.h"
 #include "places/place_records.h"
 
@@ -21,31 +22,43 @@ struct PlaceCounts {
   long altitudeOutOfRange = 0;
   long noName = 0;
   long noId = 0;
+  long withOtherNames = 0;  // a city that keeps other names beside its own
 };
 
-// Turns the places of an input into database records. Cities are kept until
-// the end, since a name is told apart only once every place is known.
+// Turns the places of an input into database records, each as it is read,
+// so that memory stays the same however long the list: a city list is read
+// twice, first to count the names (CountName for every row, then
+// FinishCounting), since a name shared by several places is told apart by
+// its country; then Add writes every record.
 class PlaceRecordMaker {
  public:
-  explicit PlaceRecordMaker(const MkplacesOptions& options) : options_(options) {}
+  // Records are appended to `out`, which the caller empties when it likes.
+  PlaceRecordMaker(const MkplacesOptions& options, std::string& out) : options_(options), out_(out) {}
+  bool CountsNamesFirst() const { return !options_.airports; }
+  void CountName(const PlaceRow& row);
+  void FinishCounting() { sharedNames_.Finish(); }
   void Add(const PlaceRow& row);
-  // The records, CR LF after each.
-  std::string Records();
   const PlaceCounts& counts() const { return counts_; }
 
  private:
-  struct CityEntry {
-    CityRecordToWrite city;  // its name in PC characters
-    std::string country;  // as the source writes it
-    std::string region;   // the first division of the country (a US state), as the source writes it
+  // What a row gives a city or an airport, once it is known to be written:
+  // its name in PC characters and where it lies.
+  struct Place {
+    std::string name;
+    std::string nameAsGiven;  // the source's own name, when the record takes its ASCII one
+    double longitude = 0, latitude = 0, feet = 0;
   };
+  // The place of the row, or false (counted in counts_) when it cannot be written.
+  bool PlaceOf(const PlaceRow& row, Place& place);
   // The PC text of one field of the row; a name may be the row's ASCII name.
-  std::string Field(const PlaceRow& row, const std::string* utf8, bool name);
+  std::string Field(const PlaceRow& row, const std::string* utf8, bool name, std::string* nameAsGiven = nullptr);
+  void AddCity(const PlaceRow& row, const Place& place);
+  void AddAirport(const PlaceRow& row, const Place& place);
 
   const MkplacesOptions& options_;
+  std::string& out_;
   PlaceCounts counts_;
-  std::vector<CityEntry> cities_;
-  std::vector<AirportRecordToWrite> airports_;
+  SharedPlaceNames sharedNames_;
   bool respelt_ = false, cut_ = false, unspelt_ = false, marked_ = false;
 };
 

@@ -28,6 +28,7 @@ const char kUsage[] = "search cities|airports WORD [MAX]  (MAX 1 to 99, default 
 constexpr char kCommand[] = "search";
 // The most matches the menu's search offers.
 constexpr long kMostMatches = 99;
+constexpr int kNothingFound = 1;
 
 // The command line: which database, the word as typed, how many matches.
 struct SearchOptions {
@@ -48,8 +49,11 @@ bool ParseSearchOptions(int argc, char** argv, SearchOptions& options, std::stri
     arguments.Fail("searches cities or airports, not " + names[0]);
   }
   if (!arguments.failed() && names.size() == 3) {
-    // As the menu asks for it: a whole number, a count beyond 1 to 99 brought into the range.
-    if (pc::IsWholeNumber16Text(names[2])) options.maxRecords = Clamp(std::atoi(names[2].c_str()), 1, int(kMostMatches));
+    // The usage promises 1 to 99: a count beyond is refused, where the menu
+    // (whose prompt cannot refuse) brings it into the range.
+    const bool whole = pc::IsWholeNumber16Text(names[2]);
+    const int count = whole ? std::atoi(names[2].c_str()) : 0;
+    if (whole && count >= 1 && count <= int(kMostMatches)) options.maxRecords = count;
     else arguments.Fail("MAX is a number of matches from 1 to 99, not " + names[2]);
   }
   if (!arguments.Finish(error)) return false;
@@ -72,7 +76,8 @@ int RunSearchCommand(int argc, char** argv) {
   }
   const std::string word = TrimBlanks(spelling.text);
   const int maxRecords = options.maxRecords;
-  if (word.empty() || word == "...") return 0;
+  // The menu searches for nothing then, and so finds nothing.
+  if (word.empty() || word == "...") return kNothingFound;
 
   host::VirtualClock clock;
   host::HeadlessFrontend frontend;
@@ -86,10 +91,17 @@ int RunSearchCommand(int argc, char** argv) {
     // types here, so the keyboard is not looked at between the lines.
     shared.fileBufferSize = kLargeFileBufferBytes;
     long tooLong = 0;
+    long found = 0;
     SearchDatabase(
         fileName, word, maxRecords, false,
-        [](const std::string& line) { std::printf("%s\n", host::PcToUtf8(line).c_str()); }, &tooLong);
+        [&found](const std::string& line) {
+          std::printf("%s\n", host::PcToUtf8(line).c_str());
+          ++found;
+        },
+        &tooLong);
     if (std::fflush(stdout) != 0) status = 1;
+    // As grep: a search that finds nothing says so by its status alone.
+    if (found == 0) status = kNothingFound;
     if (tooLong != 0) {
       std::fprintf(stderr, "terrix-tool search: %ld records of %s longer than %zu bytes passed over\n", tooLong,
                    fileName.c_str(), kLongestPlaceRecord);

@@ -245,6 +245,8 @@ pc::ModemInputs ReceiverFinder::ModemInputsOf(int fd) {
   return taken_ ? taken_->ModemInputsOf(fd) : StreamConnector::ModemInputsOf(fd);
 }
 
+bool ReceiverFinder::HasModemLines(int fd) { return taken_ ? taken_->HasModemLines(fd) : false; }
+
 void ReceiverFinder::Filter(const char* bytes, std::size_t count, std::string& passed) {
   // What came while the receiver was being found goes first, in order.
   passed += early_;

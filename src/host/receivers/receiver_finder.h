@@ -52,6 +52,7 @@ class ReceiverFinder : public StreamConnector {
   int Open(std::string& error, int stopFd) override;
   void Configure(int fd, const pc::LineSettings& settings, bool dtr, bool rts) override;
   pc::ModemInputs ModemInputsOf(int fd) override;
+  bool HasModemLines(int fd) override;
   void Filter(const char* bytes, std::size_t count, std::string& passed) override;
   void Closed() override;
   bool Write(int fd, std::uint8_t byte) override;

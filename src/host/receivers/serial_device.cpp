@@ -249,6 +249,11 @@ bool SerialDeviceConnector::HuntTriedAll() const {
   return hunt_ && hunt_->triedAll();
 }
 
+bool SerialDeviceConnector::HasModemLines(int fd) {
+  int lines = 0;
+  return ::ioctl(fd, TIOCMGET, &lines) == 0;
+}
+
 pc::ModemInputs SerialDeviceConnector::ModemInputsOf(int fd) {
   int lines = 0;
   if (::ioctl(fd, TIOCMGET, &lines) < 0) return StreamConnector::ModemInputsOf(fd);

@@ -38,6 +38,7 @@ class SerialDeviceConnector : public StreamConnector {
   int Open(std::string& error, int stopFd) override;
   void Configure(int fd, const pc::LineSettings& settings, bool dtr, bool rts) override;
   pc::ModemInputs ModemInputsOf(int fd) override;
+  bool HasModemLines(int fd) override;
   void Filter(const char* bytes, std::size_t count, std::string& passed) override;
   void Closed() override;
   void Close(int fd) override;

@@ -16,8 +16,10 @@ namespace host {
 
 namespace {
 
-// How often the reader looks at the modem inputs when nothing arrives (ms).
+// How often the reader looks at the modem inputs when nothing arrives (ms),
+// on a connection that has them; without them it sleeps until data comes.
 constexpr int kModemPollMilliseconds = 200;
+constexpr int kNoTimeOut = -1;
 
 }  // namespace
 
@@ -124,6 +126,7 @@ void StreamBackEnd::Run() {
   std::string passed;
   std::vector<char> buffer(kReadSize);
   double lastRead = -1e9;
+  int pollMilliseconds = kModemPollMilliseconds;
   while (!stopping_) {
     if (!connected_) {
       std::string error;
@@ -143,6 +146,7 @@ void StreamBackEnd::Run() {
         fd_ = fd;
         connector_->Configure(fd_, settings_, dataTerminalReady_, requestToSend_);
         modemInputs_ = connector_->ModemInputsOf(fd_);
+        pollMilliseconds = connector_->HasModemLines(fd_) ? kModemPollMilliseconds : kNoTimeOut;
       }
       connected_ = true;
       connector_->Opened(fd);
@@ -150,7 +154,7 @@ void StreamBackEnd::Run() {
     }
 
     pollfd watched[2] = {{fd_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
-    int ready = ::poll(watched, 2, kModemPollMilliseconds);
+    int ready = ::poll(watched, 2, pollMilliseconds);
     if (stopping_) break;
     if (ready < 0 && errno != EINTR) {
       Drop(std::string("poll failed (") + std::strerror(errno) + ")", !down);

@@ -33,6 +33,10 @@ class StreamConnector {
   virtual void Configure(int /*fd*/, const pc::LineSettings& /*settings*/, bool /*dtr*/, bool /*rts*/) {}
   // The modem inputs; a connection without modem lines reports a ready peer.
   virtual pc::ModemInputs ModemInputsOf(int /*fd*/) { return pc::ModemInputs{true, true, false, true}; }
+  // Whether the modem inputs can change by themselves, so that the reader
+  // must look at them now and then while nothing arrives; a connection
+  // without modem lines (TCP, a pseudo-terminal) lets it sleep until data comes.
+  virtual bool HasModemLines(int /*fd*/) { return false; }
   // What of the bytes read is passed on; everything by default.
   virtual void Filter(const char* bytes, std::size_t count, std::string& passed) { passed.append(bytes, count); }
   virtual void Closed() {}

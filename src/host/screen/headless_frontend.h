@@ -37,6 +37,10 @@ class HeadlessFrontend : public pc::Frontend {
   HeadlessFrontend();
 
   void Present(const std::vector<std::uint8_t>& pixels) override;
+  // No frames unless told to keep them: without a window nothing looks at
+  // them, and screenshots render the screen memory when they are due.
+  bool WantsFrames() const override { return keepFrames_; }
+  void KeepFrames(bool keep) { keepFrames_ = keep; }
   void Speaker(bool on, double hertz) override;
   // Replaces `keys` with the keys queued since the last call. `closeRequested`
   // is true once after each RequestClose.
@@ -51,7 +55,8 @@ class HeadlessFrontend : public pc::Frontend {
   // Tones() stays empty; the changes themselves are still recorded.
   void SetTimeSource(std::function<pc::Cycles()> now);
 
-  // The last presented frame (640x200 one byte a pixel), empty before the first.
+  // The last presented frame (640x200 one byte a pixel), empty before the
+  // first (and always, on a machine, unless KeepFrames).
   const std::vector<std::uint8_t>& LastFrame() const { return lastFrame_; }
   int FrameCount() const { return frameCount_; }
   // The last frame as a PNG screenshot; false when nothing was presented or the
@@ -76,6 +81,7 @@ class HeadlessFrontend : public pc::Frontend {
  private:
   pc::Cycles Now() const;
 
+  bool keepFrames_ = false;
   std::vector<std::uint8_t> lastFrame_;
   int frameCount_ = 0;
   std::function<pc::Cycles()> timeSource_;

@@ -5,8 +5,15 @@
 
 namespace pc {
 
+bool KeyMayBeWaiting() {
+  // An empty buffer stays empty until the host's input is looked at, which
+  // Sync does no more often than every couple of milliseconds anyway.
+  return KeyMayBeWaiting(Current());
+}
+
 bool BiosReadKey(std::uint16_t& word) {
   using namespace bios;
+  if (!KeyMayBeWaiting()) return false;
   Machine& machine = Current();
   machine.Sync();
   if (machine.KeyboardEmpty()) {

@@ -100,6 +100,9 @@ class Uart8250 : public IoDevice, public EventSource {
   // the receive buffer register, or after kWakeBytes bytes without one; the
   // bytes before it are taken in one step when it looks.
   Cycles NextWake(Cycles now) override;
+  // Bytes keep their places on the line until the program looks, so a
+  // program pausing for the clock alone is not woken for them.
+  bool WakesTickPauses() const override { return false; }
   void Pump(Cycles now) override;
 
   // Well within the smallest receive buffer a driver keeps (128 bytes), so

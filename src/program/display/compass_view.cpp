@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "geo/distbear.h"
+#include "maps/map_geometry.h"
 #include "pc/language/angles.h"
 #include "pc/language/graphics_statements.h"
 #include "pc/language/number_text.h"
@@ -59,7 +60,9 @@ void ShowPlaceDistance(float latitude, float longitude) {
   WritePlaceDistanceLines(distance, bearing);
   // Latitude and longitude differences are taken as plane coordinates; only
   // the direction counts, the length is fixed.
-  float ex = longitude - shared.refLon;
+  // The shorter way round, as the bearing takes it: a place just across the
+  // 180 degree meridian lies beside the position, not behind it.
+  float ex = ShorterDegreesEast(longitude);
   float ey = shared.refLat - latitude;
   double r = std::sqrt(double(ex) * double(ex) + double(ey) * double(ey));
   double scale = r > 0.0 ? kSymbolRadius / r : 0.0;

@@ -68,12 +68,14 @@ std::string HaltDisplay() {
 
 void HandleDisplayKey(const std::string& key) {
   // Taken on every pass, so that a note's halt never lingers to a later key.
-  const bool noteHalt = TakeNoteHalt();
+  const NoteHalt noteHalt = TakeNoteHalt();
   if (key.empty()) return;
-  if (key == " " && noteHalt) {
+  if (key == " " && noteHalt.stuffed) {
     // A halt the replay made at a note: at pace F one comes every few passes,
     // so Escape must end the display here or it could hardly be left at all.
-    if (HaltDisplay() == shared.keyEsc) shared.lastKey = shared.keyEsc;
+    // A key typed while the note chimed has ended the halt already.
+    const std::string ending = noteHalt.typedKey.empty() ? HaltDisplay() : noteHalt.typedKey;
+    if (ending == shared.keyEsc) shared.lastKey = shared.keyEsc;
     return;
   }
   if (IsLetter(key, 'L') || key == shared.keyLeft) {

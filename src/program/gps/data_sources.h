@@ -45,9 +45,19 @@ void LogSentence(const std::string& rawSentence);
 // while replaying, the replay passes over sentences to the next note.
 void AskNote();
 
-// Whether a replayed note has stuffed its halting blank since the last call:
-// the display's key of this pass is then that halt, not the user's space bar.
-bool TakeNoteHalt();
+// What a replayed note left for the display's key of this pass, taken (and
+// forgotten) by each call.
+struct NoteHalt {
+  // The note stuffed its halting blank: the key of this pass is that halt,
+  // not the user's space bar.
+  bool stuffed = false;
+  // A key typed before the blank went in (during the note's chime, or earlier
+  // in the same pass), which the blank would have thrown away: it ends the
+  // halt as a key typed during it would. Escape when one of them was Escape,
+  // else the first of them; empty when none was typed.
+  std::string typedKey;
+};
+NoteHalt TakeNoteHalt();
 
 // The display's F, S, "+" and "-" keys while replaying (others do nothing):
 // no waits, 36 ticks, one tick less (not below 0), one tick more (not above 999).

@@ -33,8 +33,20 @@ const std::string kBlankNoteArea(kNoteAreaColumns, ' ');
 bool recordSinceOpen = false;
 
 // Whether the blank last stuffed into the keyboard was a note's halt rather
-// than the user's space bar.
-bool noteHaltStuffed = false;
+// than the user's space bar, and the key typed before it went in.
+NoteHalt noteHalt;
+
+// Stuffing the blank replaces whatever waits in the keyboard buffer: the keys
+// typed meanwhile (at pace F a note can come in the pass right after the user
+// went on from the last one) are taken first, so that they still count.
+std::string KeyTypedBeforeTheHalt() {
+  std::string typed;
+  for (std::string key = ReadKey(); !key.empty(); key = ReadKey()) {
+    if (typed.empty() || key == shared.keyEsc) typed = key;
+    if (typed == shared.keyEsc) break;
+  }
+  return typed;
+}
 
 void ShowNote(const std::string& line) {
   std::string text = line.substr(sizeof kNoteMarker - 1);
@@ -48,8 +60,9 @@ void ShowNote(const std::string& line) {
   pc::WriteText(kNoteRow, 1, text);
   Chime(kNoteTune);
   // The display halts on this blank as on the space bar, so the note can be read.
+  noteHalt.typedKey = KeyTypedBeforeTheHalt();
   StuffKeys(" ");
-  noteHaltStuffed = true;
+  noteHalt.stuffed = true;
   shared.noteSeek = kNoteJustShown;
 }
 
@@ -121,10 +134,10 @@ void ReadReplayLine(std::string& line) {
   } while (shared.noteSeek != 0);
 }
 
-bool TakeNoteHalt() {
-  const bool stuffed = noteHaltStuffed;
-  noteHaltStuffed = false;
-  return stuffed;
+NoteHalt TakeNoteHalt() {
+  NoteHalt taken = noteHalt;
+  noteHalt = NoteHalt{};
+  return taken;
 }
 
 void AdjustReplayDelay(const std::string& key) {

@@ -106,6 +106,16 @@ float DegreesEastOfReference(float longitude) {
   return DegreesEastOf(ShownCalibration(), 8 * shared.mapWidthBytes, longitude);
 }
 
+float ShorterDegreesEast(float longitude) {
+  float east = longitude - shared.refLon;
+  if (east > 180.0f) {
+    east -= 360.0f;
+  } else if (east < -180.0f) {
+    east += 360.0f;
+  }
+  return east;
+}
+
 bool PointerOutsideWindow() {
   const long long left = PointerBoxLeft();
   const long long top = PointerBoxTop();
@@ -135,9 +145,10 @@ void PlaceColumnAtLeft(int x) {
 
 MapOffset OffsetFromReference(float latitude, float longitude) {
   MapOffset offset;
-  // Only a calibrated map may lie across the 180 degree meridian; the other
-  // views take their longitudes as they come.
-  const float east = shared.displayMode == kMapView ? DegreesEastOfReference(longitude) : longitude - shared.refLon;
+  // A calibrated map reaches across the 180 degree meridian as far as its
+  // picture does; the other views look the shorter way round from their
+  // reference.
+  const float east = shared.displayMode == kMapView ? DegreesEastOfReference(longitude) : ShorterDegreesEast(longitude);
   offset.x = east * shared.pixelsPerDegreeLon;
   offset.y = (shared.refLat - latitude) * shared.pixelsPerDegreeLat;
   return offset;

@@ -58,6 +58,13 @@ float DegreesEastOfReference(float longitude);
 // The same for any calibrated map, whose picture is widthPixels wide.
 float DegreesEastOf(const CalibrationValues& map, int widthPixels, float longitude);
 
+// How many degrees a longitude lies east of refLon the shorter way round
+// (west negative, within -180 to 180): the compass and coastline views, whose
+// reference is a place or a centre rather than a calibrated picture, see a
+// position just across the 180 degree meridian beside their reference, not a
+// whole turn away. Plain differences of up to 180 degrees are kept as they are.
+float ShorterDegreesEast(float longitude);
+
 // How far a position lies from reference point 1, in map pixels (x east,
 // y south), not yet rounded.
 struct MapOffset {

@@ -76,10 +76,14 @@ AirportRecord SplitAirportRecord(const std::string& line) {
   return record;
 }
 
-void AppendCityRecord(const CityRecordToWrite& record, std::string& bytes) {
+void AppendCityRecord(const CityRecordToWrite& record, std::string& bytes, const std::string& otherNames) {
   AppendText(record.name, bytes);
   bytes += ',';
   AppendNumbers(record.longitude, record.latitude, record.altitude, bytes);
+  if (!otherNames.empty()) {
+    bytes += ',';
+    AppendText(otherNames, bytes);
+  }
   bytes += kPlaceRecordEnd;
 }
 

@@ -5,12 +5,18 @@
 #include "state/place_record_types.h"
 
 // The place databases, one record a line, CR LF after each:
-//   CITIES.DAT    "NAME",LONGITUDE,LATITUDE,ALTITUDE
+//   CITIES.DAT    "NAME",LONGITUDE,LATITUDE,ALTITUDE[,"OTHER|NAMES"]
 //   AIRPORTS.DAT  "ID","LOCATION",LONGITUDE,LATITUDE,ALTITUDE,"VARIATION","RUNWAYS","APPROACHES"
 // Texts are PC characters (code page 437) inside double quotes; longitudes
 // are degrees east, latitudes degrees north, altitudes feet. The program
 // reads them (SplitCityRecord, SplitAirportRecord), mkplaces writes them
 // (AppendCityRecord, AppendAirportRecord).
+//
+// The other names of a city (Moskva, Moskau ... for Moscow) stand in the
+// line after the fields the program reads: the search reads the whole line
+// and so finds the city by any of them, while the split stops at the
+// altitude and the list shows the record's one name.
+inline constexpr char kOtherNamesSeparator = '|';
 
 // The longest text of a field: behind "NAME......: " or "LOCATION..: " it
 // still leaves the line of 80 columns some room.
@@ -43,5 +49,7 @@ AirportRecord SplitAirportRecord(const std::string& line);
 // to five decimals (about a metre), the altitude in whole feet; a character
 // of a text that FitsPlaceText refuses is written as its stand-in, so the
 // line reads back as one record of the same fields.
-void AppendCityRecord(const CityRecordToWrite& record, std::string& bytes);
+// A city's other names (PC characters, kOtherNamesSeparator between) follow
+// in a text of their own when there are any.
+void AppendCityRecord(const CityRecordToWrite& record, std::string& bytes, const std::string& otherNames = std::string());
 void AppendAirportRecord(const AirportRecordToWrite& record, std::string& bytes);

@@ -7,8 +7,9 @@ void WaitTicks(int n) {
   if (n <= 0) return;
   pc::Machine& machine = pc::Current();
   // n changes of the tick counter; the machine sleeps through them in one
-  // wait (waking for whatever events come between) rather than once a tick.
+  // pause rather than once a tick, and lines that arrive meanwhile wait in
+  // the UART, since nothing here looks at them before the pause ends.
   machine.Sync();
   const std::uint32_t target = machine.RunTicks() + std::uint32_t(n);
-  while (machine.RunTicks() < target) machine.WaitForEventTicks(target - machine.RunTicks());
+  while (machine.RunTicks() < target) machine.PauseTicks(target - machine.RunTicks());
 }

@@ -1,6 +1,7 @@
 #include "world/coastline_drawing.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "pc/bios/screen.h"
 #include "state/shared_state.h"
@@ -23,9 +24,27 @@ constexpr int kAreaRight = 638;
 constexpr int kAreaBottom = 173;
 constexpr int kMarkRadii = 20;  // window units along x: a small disc
 
-void MarkPlace(pc::Graphics& graphics, float latitude, float longitude, int colour) {
+// The file holds each coast once, between -180 and 180 degrees. A window that
+// reaches past the 180 degree meridian (a centre near it, or a width that
+// takes in more than the half turn on one side) shows the coasts beyond it a
+// whole turn round, so that both sides of the meridian are drawn, not the
+// half on the centre's side alone.
+constexpr float kMeridianUnits = 180.0f * kLongitudeUnits;
+constexpr float kTurnUnits = 360.0f * kLongitudeUnits;
+
+// The shifts, in longitude units, at which the file's coasts fall into the
+// window: none, and a turn east or west where the window reaches across.
+std::vector<float> TurnsIntoWindow(const CoastWindow& window) {
+  std::vector<float> shifts{0.0f};
+  if (window.east > kMeridianUnits) shifts.push_back(kTurnUnits);
+  if (window.west < -kMeridianUnits) shifts.push_back(-kTurnUnits);
+  return shifts;
+}
+
+void MarkPlace(pc::Graphics& graphics, float latitude, float longitude, int colour, float shift) {
   for (int r = 1; r <= kMarkRadii; ++r) {
-    graphics.Circle(longitude * kLongitudeUnits, latitude * kLatitudeUnits, r, colour, shared.pixelAspect);
+    graphics.Circle(double(longitude * kLongitudeUnits) + shift, latitude * kLatitudeUnits, r, colour,
+                    shared.pixelAspect);
   }
 }
 
@@ -47,10 +66,11 @@ void WorldFileRecords::Read(long first, long count, std::vector<CoastRecord>& re
 }
 
 void CoastlinePlotter::Point(std::int16_t latitude, std::int16_t longitude, bool startsLine) {
+  const double x = double(longitude) + longitudeShift_;
   if (startsLine) {
-    graphics_.PSet(longitude, latitude, colour_);
+    graphics_.PSet(x, latitude, colour_);
   } else {
-    graphics_.LineTo(longitude, latitude, colour_);
+    graphics_.LineTo(x, latitude, colour_);
   }
 }
 
@@ -75,13 +95,23 @@ void DrawCoastlines(pc::DosFileSystem& dos) {
   graphics.SetWindow(window.west, window.south, window.east, window.north);
 
   WorldFileRecords source(dos);
-  CoastlinePlotter plotter(graphics, lineColour);
-  DrawCoastGroups(source, window, plotter);
+  const std::vector<float> shifts = TurnsIntoWindow(window);
+  for (float shift : shifts) {
+    // The coasts a turn round are those that fall into the window moved the
+    // other way: the same test of their boxes, then moved back as drawn.
+    CoastWindow seen = window;
+    seen.west -= shift;
+    seen.east -= shift;
+    CoastlinePlotter plotter(graphics, lineColour, shift);
+    DrawCoastGroups(source, seen, plotter);
+  }
   CloseWorldFile(dos);
 
-  if (!shared.city.name.empty()) MarkPlace(graphics, shared.city.latitude, shared.city.longitude, lineColour);
-  if (!shared.airport.location.empty()) {
-    MarkPlace(graphics, shared.airport.latitude, shared.airport.longitude, lineColour);
+  for (float shift : shifts) {
+    if (!shared.city.name.empty()) MarkPlace(graphics, shared.city.latitude, shared.city.longitude, lineColour, shift);
+    if (!shared.airport.location.empty()) {
+      MarkPlace(graphics, shared.airport.latitude, shared.airport.longitude, lineColour, shift);
+    }
   }
   graphics.ResetView();
   graphics.ResetWindow();

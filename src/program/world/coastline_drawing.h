@@ -28,16 +28,19 @@ class WorldFileRecords : public CoastRecordSource {
   std::string bytes_;  // kept between reads, so that its room is reused
 };
 
-// Plots each group as a line in window units (x the longitude, y the latitude).
+// Plots each group as a line in window units (x the longitude moved by
+// longitudeShift, y the latitude).
 class CoastlinePlotter : public CoastPointSink {
  public:
-  CoastlinePlotter(pc::Graphics& graphics, int colour) : graphics_(graphics), colour_(colour) {}
+  CoastlinePlotter(pc::Graphics& graphics, int colour, double longitudeShift = 0.0)
+      : graphics_(graphics), colour_(colour), longitudeShift_(longitudeShift) {}
   void Point(std::int16_t latitude, std::int16_t longitude, bool startsLine) override;
   void Points(const CoastRecord* points, long count, bool startsLine) override;
 
  private:
   pc::Graphics& graphics_;
   int colour_;
+  double longitudeShift_;  // longitude units
 };
 
 // The window in file units for coastCentreLat, coastCentreLon and coastWidth.
@@ -46,5 +49,6 @@ CoastWindow CoastlineWindow();
 // Switches to the graphics screen, shows "--> PLEASE WAIT...", sets the drawing
 // area with its border and the window, draws the groups of the open WORLD.DAT
 // (and closes it), marks the selected city and airport, and gives the whole
-// screen back in pixels.
+// screen back in pixels. A window that reaches past the 180 degree meridian
+// shows the coasts and places beyond it too.
 void DrawCoastlines(pc::DosFileSystem& dos);

@@ -161,5 +161,45 @@ TEST(StreamBackEndBacklog, APseudoTerminalsBacklogIsReadInLargePiecesAsOverTcp) 
   ::close(feedEnd);
 }
 
+// A pipe that says whether it has modem lines, and counts the reader's looks
+// at them.
+class ModemLinesConnector : public PipeConnector {
+ public:
+  ModemLinesConnector(int readEnd, bool hasModemLines, std::atomic<int>& looks)
+      : PipeConnector(readEnd), hasModemLines_(hasModemLines), looks_(looks) {}
+  pc::ModemInputs ModemInputsOf(int fd) override {
+    ++looks_;
+    return PipeConnector::ModemInputsOf(fd);
+  }
+  bool HasModemLines(int) override { return hasModemLines_; }
+
+ private:
+  bool hasModemLines_;
+  std::atomic<int>& looks_;
+};
+
+// A silent far end without modem lines (TCP, a pseudo-terminal) lets the
+// reader sleep until data comes; one with them (a serial device) is looked
+// at now and then, so that a change of CTS is seen.
+TEST(StreamBackEndTest, TheReaderLooksAtModemLinesOnlyWhereThereAreAny) {
+  for (bool hasModemLines : {false, true}) {
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_NONBLOCK | O_CLOEXEC), 0);
+    std::atomic<int> looks{0};
+    {
+      StreamBackEnd backEnd("COM1", std::make_unique<ModemLinesConnector>(ends[0], hasModemLines, looks), [] {});
+      ASSERT_TRUE(WaitFor([&] { return backEnd.Connected(); }));
+      const int atConnect = looks;
+      if (hasModemLines) {
+        EXPECT_TRUE(WaitFor([&] { return looks >= atConnect + 3; })) << "the modem lines are watched";
+      } else {
+        std::this_thread::sleep_for(1s);
+        EXPECT_LE(looks - atConnect, 1) << "woken for nothing while the far end is silent";
+      }
+    }
+    ::close(ends[1]);
+  }
+}
+
 }  // namespace
 }  // namespace host

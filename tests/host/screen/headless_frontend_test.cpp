@@ -11,6 +11,8 @@
 
 #include "host/screen/png_image.h"
 #include "pc/devices/cga.h"
+#include "pc/machine.h"
+#include "support/test_machine.h"
 
 namespace host {
 namespace {
@@ -120,6 +122,29 @@ TEST(HeadlessFrontendTest, WaitEndsForKeysAndWakesFromOtherThreads) {
   frontend.WaitForInput(kLongWait);
   waker.join();
   frontend.WaitForInput(0);  // a zero wait returns at once
+}
+
+// Without a window nothing looks at the frames: a machine on the headless
+// frontend renders none (that was most of a headless display's work), and
+// renders again for a frontend that asks to keep them.
+TEST(HeadlessFrontendTest, AMachineRendersNoFrameUnlessTheyAreKept) {
+  testing_support::TempFolder folder{"terrix-frames"};
+  testing_support::TestClock clock;
+  HeadlessFrontend frontend;
+  pc::Machine machine(clock, frontend, folder.path().string());
+  machine.cga().SetMode(pc::ScreenMode::Graphics640x200);
+  machine.memory().Write8(0xB800, 0, 0x80);  // the top left pixel
+  machine.Sync();
+  machine.PresentIfChanged(true);
+  EXPECT_EQ(frontend.FrameCount(), 0);
+  EXPECT_TRUE(frontend.LastFrame().empty());
+
+  frontend.KeepFrames(true);
+  machine.PresentIfChanged(true);
+  ASSERT_EQ(frontend.FrameCount(), 1) << "the change made while nobody looked is shown";
+  ASSERT_EQ(frontend.LastFrame().size(), std::size_t(pc::kScreenWidth * pc::kScreenHeight));
+  EXPECT_EQ(frontend.LastFrame()[0], 1);
+  EXPECT_EQ(frontend.LastFrame()[1], 0);
 }
 
 TEST(HeadlessFrontendTest, KeepsTheLastFrameAndSavesIt) {

@@ -11,7 +11,7 @@ namespace host {
 namespace {
 
 constexpr char kHelp[] =
-    "usage: terrix [--demo | --user-folder] [/L] [/P] [/N]\n"
+    "usage: terrix [--demo | --user-folder] [/L] [/P] [/N] [/A]\n"
     "       terrix --help | --version\n"
     "TERRIX, a moving-map display for a GPS receiver, in the current folder (drive C:).\n"
     "\n"

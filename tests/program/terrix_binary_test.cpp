@@ -229,9 +229,9 @@ TEST_F(TerrixBinary, HelpAndVersionAnswerWithoutStarting) {
     const char* environment;
     std::string starts;  // of standard output
   } cases[] = {
-      {"--help", "", "usage: terrix [--demo | --user-folder] [/L] [/P] [/N]\n"},
-      {"/N --help /L", "TERRIX_CLOCK=sundial", "usage: terrix [--demo | --user-folder] [/L] [/P] [/N]\n"},
-      {"-h", "", "usage: terrix [--demo | --user-folder] [/L] [/P] [/N]\n"},
+      {"--help", "", "usage: terrix [--demo | --user-folder] [/L] [/P] [/N] [/A]\n"},
+      {"/N --help /L", "TERRIX_CLOCK=sundial", "usage: terrix [--demo | --user-folder] [/L] [/P] [/N] [/A]\n"},
+      {"-h", "", "usage: terrix [--demo | --user-folder] [/L] [/P] [/N] [/A]\n"},
       {"--version", "", std::string("terrix ") + kVersion + "\n"},
   };
   for (const auto& c : cases) {

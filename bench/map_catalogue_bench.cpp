@@ -23,6 +23,7 @@
 #include "interleaved_timing.h"
 #include "maps/calibration_file.h"
 #include "maps/map_catalogue.h"
+#include "maps/map_geometry.h"
 #include "maps/map_selection.h"
 #include "maps/map_window.h"
 #include "pc/bios/screen.h"
@@ -56,12 +57,7 @@ SharedState OnFirstMap(const std::string& name) {
   for (const CataloguedMap& map : CatalogueMaps().maps) {
     if (map.fileName.rfind(name, 0) == 0) shared.mapWidthBytes = std::int16_t(map.header.rowBytes);
   }
-  shared.refX = std::int16_t(values.refX);
-  shared.refY = std::int16_t(values.refY);
-  shared.refLon = values.refLon;
-  shared.refLat = values.refLat;
-  shared.pixelsPerDegreeLon = values.pixelsPerDegreeLon;
-  shared.pixelsPerDegreeLat = values.pixelsPerDegreeLat;
+  TakeCalibration(values);
   shared.displayMode = kMapView;
   return shared;
 }

@@ -3,17 +3,11 @@
 #include <cstdint>
 
 #include "maps/calibration_file.h"
+#include "maps/map_geometry.h"
 #include "state/shared_state.h"
 
 namespace tools_testing {
 
-inline void UseCalibration(const CalibrationValues& values) {
-  shared.refX = std::int16_t(values.refX);
-  shared.refY = std::int16_t(values.refY);
-  shared.refLon = values.refLon;
-  shared.refLat = values.refLat;
-  shared.pixelsPerDegreeLon = values.pixelsPerDegreeLon;
-  shared.pixelsPerDegreeLat = values.pixelsPerDegreeLat;
-}
+inline void UseCalibration(const CalibrationValues& values) { TakeCalibration(values); }
 
 }  // namespace tools_testing

@@ -53,12 +53,7 @@ void TakeMap(const CataloguedMap& map, std::int16_t lineCount, std::vector<std::
   shared.mapLineCount = lineCount;
   shared.mapWidthBytes = static_cast<std::int16_t>(map.header.rowBytes);
   shared.mapLineIndex = std::move(index);
-  shared.refX = static_cast<std::int16_t>(map.calibration.refX);
-  shared.refY = static_cast<std::int16_t>(map.calibration.refY);
-  shared.refLon = map.calibration.refLon;
-  shared.refLat = map.calibration.refLat;
-  shared.pixelsPerDegreeLon = map.calibration.pixelsPerDegreeLon;
-  shared.pixelsPerDegreeLat = map.calibration.pixelsPerDegreeLat;
+  TakeCalibration(map.calibration);
   shared.mapTitle = map.calibration.title;
 }
 

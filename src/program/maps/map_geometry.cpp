@@ -54,6 +54,15 @@ CalibrationValues ShownCalibration() {
 
 }  // namespace
 
+void TakeCalibration(const CalibrationValues& values) {
+  shared.refX = static_cast<std::int16_t>(values.refX);
+  shared.refY = static_cast<std::int16_t>(values.refY);
+  shared.refLon = values.refLon;
+  shared.refLat = values.refLat;
+  shared.pixelsPerDegreeLon = values.pixelsPerDegreeLon;
+  shared.pixelsPerDegreeLat = values.pixelsPerDegreeLat;
+}
+
 void ClampMapWindow() {
   if (shared.mapWidthBytes > kMapWindowBytes) {
     shared.mapColumn = ClampToInt16(Clamp(shared.mapColumn, 1, shared.mapWidthBytes - kMapWindowBytes));

@@ -49,6 +49,10 @@ struct MapPoint {
   int y = 0;
 };
 
+// Makes the six numbers of a calibration (not its title) the ones positions
+// are placed by on the map shown, as 2B takes a map's calibration file.
+void TakeCalibration(const CalibrationValues& values);
+
 // How many degrees a longitude lies east of the calibration's refLon (west
 // negative). A map across the 180 degree meridian has positions on both sides
 // of it: a longitude is taken a whole turn round when that, and only that,

@@ -280,12 +280,7 @@ bool SetUpMapDisplay() {
     ShowStatusMessage(shared.calibrationFileName + " IS NOT A VALID CALIBRATION FILE");
     return false;
   }
-  shared.refX = static_cast<std::int16_t>(values.refX);
-  shared.refLon = values.refLon;
-  shared.refY = static_cast<std::int16_t>(values.refY);
-  shared.refLat = values.refLat;
-  shared.pixelsPerDegreeLon = values.pixelsPerDegreeLon;
-  shared.pixelsPerDegreeLat = values.pixelsPerDegreeLat;
+  TakeCalibration(values);
   if (values.hasTitle) shared.mapTitle = values.title;
   pc::SetScreenMode(pc::ScreenMode::Graphics640x200);
   pc::ClearScreen();

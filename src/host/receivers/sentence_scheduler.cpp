@@ -266,6 +266,13 @@ std::size_t SentenceScheduler::BytesThroughLineEnd(std::size_t limit, Seconds& a
     for (std::size_t i = unit.taken; i < unit.bytes.size(); ++i) {
       ++counted;
       if (IsLineEnd(unit.bytes[i]) || counted == limit) {
+        // The LF right behind a CR comes with it: the program takes it with
+        // its line, and would otherwise be woken again for it a byte later.
+        if (unit.bytes[i] == kCarriageReturn && counted < limit && i + 1 < unit.bytes.size() &&
+            unit.bytes[i + 1] == kLineFeed) {
+          ++counted;
+          ++i;
+        }
         arrival = AvailableAt(unit, i);
         return counted;
       }

@@ -354,7 +354,9 @@ TEST(SentenceScheduler, UnitsEndAtLineEndsOrTheirLongestLength) {
     std::size_t through;  // BytesThroughLineEnd
   };
   const std::vector<Case> cases = {
-      {"CR LF", "$GPRMC,1*00\r\n", 64, 12},
+      {"CR LF, the LF with its CR", "$GPRMC,1*00\r\n", 64, 13},
+      {"CR LF with the CR at the limit", "$GPRMC,1*00\r\n", 12, 12},
+      {"LF alone", "$GPRMC,1*00\n$GPGGA", 64, 12},
       {"a CR alone", "$GPRMC,1*00\r$GPGGA", 64, 12},
       {"no line end yet", "$GPRMC,1*00", 64, 0},
       {"no line end within the limit", std::string(100, 'x'), 64, 64},

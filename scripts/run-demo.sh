@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds TERRIX alone (not its tools, tests and
-# benchmarks: scripts/build.sh builds everything) and runs it on the demo data.
+# Installs what is needed, builds TERRIX and its tools (as scripts/build.sh
+# does: not the tests and benchmarks) and runs TERRIX on the demo data.
+# Arguments go to TERRIX: `bash scripts/run-demo.sh /A` changes maps by itself.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target terrix
+bash scripts/build.sh
 cd data/demo
 exec ../../build/terrix "$@"

@@ -78,39 +78,34 @@ TEST(LowBitPicture, LightnessSpansTheValuesItsBitsHold) {
   }
 }
 
-// Resampled for the screen's tall pixels, as mkmap does, a one-bit picture
-// keeps its white: half lit stays half lit.
-TEST(LowBitPicture, ResampledItKeepsItsWhite) {
-  const LowBitCase c{"one-bit halves", "PNG", 1, {0, 0, 0, 0, 1, 1, 1, 1}, {}, {}};
-  const std::string path = WriteLowBitRow(c);
-  formats::GeoreferencedPicture picture;
-  formats::PictureRequest request;
-  request.maxWidth = 4;
-  std::string error;
-  ASSERT_TRUE(picture.Open(path, request, error)) << error;
-  ASSERT_EQ(picture.width(), 4);
-  std::vector<float> lightness;
-  ASSERT_TRUE(picture.ReadLightness(0, picture.height(), lightness, error)) << error;
-  EXPECT_EQ(lightness, (std::vector<float>{0, 0, 1, 1}));
-  VSIUnlink(path.c_str());
-}
-
-// Scaled down, a one-bit picture gives the greys between its black and
-// white, as an 8-bit one does, not a rounded mean of its zeros and ones:
-// thin lines stay.
-TEST(LowBitPicture, ScaledDownItAveragesBlackAndWhite) {
-  const LowBitCase c{"one-bit stripes", "PNG", 1, {0, 1, 0, 1, 0, 1, 0, 1}, {}, {}};
-  const std::string path = WriteLowBitRow(c);
-  formats::GeoreferencedPicture picture;
-  formats::PictureRequest request;
-  request.maxWidth = 4;
-  std::string error;
-  ASSERT_TRUE(picture.Open(path, request, error)) << error;
-  ASSERT_EQ(picture.width(), 4);
-  std::vector<float> lightness;
-  ASSERT_TRUE(picture.ReadLightness(0, picture.height(), lightness, error)) << error;
-  for (float value : lightness) EXPECT_NEAR(value, 0.5, 0.01);
-  VSIUnlink(path.c_str());
+// Narrowed to the width asked for, as mkmap does for the screen, a one-bit
+// picture keeps its white (half lit stays half lit), and gives the greys
+// between its black and white as an 8-bit one does, not a rounded mean of
+// its zeros and ones: thin lines stay.
+TEST(LowBitPicture, NarrowedItKeepsItsWhiteAndItsGreys) {
+  struct Case {
+    LowBitCase picture;
+    std::vector<float> lightness;  // of the 4 pixels the row becomes
+    float tolerance;
+  } cases[] = {
+      {{"one-bit halves", "PNG", 1, {0, 0, 0, 0, 1, 1, 1, 1}, {}, {}}, {0, 0, 1, 1}, 0.0f},
+      {{"one-bit stripes", "PNG", 1, {0, 1, 0, 1, 0, 1, 0, 1}, {}, {}}, {0.5f, 0.5f, 0.5f, 0.5f}, 0.01f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picture.name);
+    const std::string path = WriteLowBitRow(c.picture);
+    formats::GeoreferencedPicture picture;
+    formats::PictureRequest request;
+    request.maxWidth = 4;
+    std::string error;
+    ASSERT_TRUE(picture.Open(path, request, error)) << error;
+    ASSERT_EQ(picture.width(), 4);
+    std::vector<float> lightness;
+    ASSERT_TRUE(picture.ReadLightness(0, picture.height(), lightness, error)) << error;
+    ASSERT_EQ(lightness.size(), c.lightness.size());
+    for (std::size_t at = 0; at < lightness.size(); ++at) EXPECT_NEAR(lightness[at], c.lightness[at], c.tolerance) << at;
+    VSIUnlink(path.c_str());
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "geo/earth_position.h"
 #include "host/charset/cp437.h"
 #include "mklog/track_values.h"
 #include "util/text_routines.h"
@@ -74,7 +75,7 @@ struct Place {
 std::optional<Place> PlaceOf(const std::string& tuple, char separator) {
   double numbers[3] = {};
   const int count = TupleNumbers(tuple, separator, numbers);
-  if (count < 2 || !IsPosition(numbers[1], numbers[0])) return std::nullopt;
+  if (count < 2 || !IsEarthPosition(numbers[1], numbers[0])) return std::nullopt;
   Place place{numbers[0], numbers[1], std::nullopt};
   if (count == 3 && std::isfinite(numbers[2])) place.altitude = numbers[2];
   return place;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "formats/vector_dataset.h"
+#include "geo/earth_position.h"
 #include "host/charset/cp437.h"
 #include "mklog/track_values.h"
 #include "tool_arguments.h"
@@ -71,7 +72,7 @@ void AddPoint(const TrackVisitor& visit, const OGRGeometry& point, OGRFeature& f
   TrackPoint trackPoint;
   trackPoint.longitude = p.getX();
   trackPoint.latitude = p.getY();
-  if (!IsPosition(trackPoint.latitude, trackPoint.longitude)) {
+  if (!IsEarthPosition(trackPoint.latitude, trackPoint.longitude)) {
     if (visit.withoutPosition) visit.withoutPosition();
     return;
   }
@@ -96,7 +97,7 @@ void AddLineVertices(const OGRSimpleCurve& line, const TrackVisitor& visit) {
     point.longitude = line.getX(i);
     point.latitude = line.getY(i);
     if (line.Is3D()) point.altitude = line.getZ(i);
-    if (IsPosition(point.latitude, point.longitude)) visit.point(point);
+    if (IsEarthPosition(point.latitude, point.longitude)) visit.point(point);
     else if (visit.withoutPosition) visit.withoutPosition();
   }
 }

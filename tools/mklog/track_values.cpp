@@ -15,10 +15,6 @@ bool Within(const std::optional<double>& value, double lowest, double highest) {
 
 }  // namespace
 
-bool IsPosition(double latitude, double longitude) {
-  return std::isfinite(latitude) && std::isfinite(longitude) && std::fabs(latitude) <= 90 && std::fabs(longitude) <= 180;
-}
-
 bool HasReceiverValues(const TrackPoint& point) {
   return Within(point.knots, 0.0, kFastestKnots) && Within(point.course, 0.0, 360.0) &&
          Within(point.altitude, kLowestMetres, kHighestMetres);

@@ -8,8 +8,6 @@
 // number.
 inline constexpr double kFastestKnots = 3276.7;
 
-// Whether a latitude and longitude (degrees) are a place on the earth.
-bool IsPosition(double latitude, double longitude);
 
 // Whether the point's speed (0 to kFastestKnots), course (0 to 360 degrees)
 // and altitude (what the display shows in feet: -3000 to 30000 metres) are

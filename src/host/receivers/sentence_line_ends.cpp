@@ -44,7 +44,9 @@ void SentenceLineEnds::Mend(std::string& bytes) {
       held_.clear();  // binary or padding before the sentence
       out += byte;
       line_ = Line::kSentence;
-    } else if (line_ == Line::kStart || line_ == Line::kHeld) {
+    } else {
+      // Only a line not yet known for a sentence gets here: a sentence's or
+      // a passed line's other bytes were copied above.
       line_ = Line::kHeld;
       held_ += byte;
       if (held_.size() > kLongestHeld) {
@@ -52,8 +54,6 @@ void SentenceLineEnds::Mend(std::string& bytes) {
         held_.clear();
         line_ = Line::kPassed;
       }
-    } else {
-      out += byte;
     }
     afterCarriageReturn_ = byte == kCarriageReturn;
   }

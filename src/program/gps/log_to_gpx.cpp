@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "geo/earth_position.h"
 #include "gps/gps_channel.h"
 #include "gps/nmea_parser.h"
 #include "pc/language/number_text.h"
@@ -195,11 +196,6 @@ void AppendPosition(std::string& out, const char* element, const GpxPoint& point
   out += "\">\n";
 }
 
-bool IsPosition(float latitude, float longitude) {
-  return std::isfinite(latitude) && std::isfinite(longitude) && std::fabs(latitude) <= 90.0f &&
-         std::fabs(longitude) <= 180.0f;
-}
-
 class GpxCollector {
  public:
   void Line(const std::string& line) {
@@ -213,7 +209,7 @@ class GpxCollector {
     if (result != SentenceResult::FixAccepted && result != SentenceResult::LocationInvalid) return;
     const bool isRmc = line.compare(0, 6, "$GPRMC") == 0;
     const std::string rmcTime = isRmc ? dates_.SeeRmc(fix_) : std::string();
-    if (result != SentenceResult::FixAccepted || !IsPosition(fix_.latitude, fix_.longitude)) return;
+    if (result != SentenceResult::FixAccepted || !IsEarthPosition(fix_.latitude, fix_.longitude)) return;
 
     GpxPoint point;
     point.latitude = fix_.latitude;

@@ -111,13 +111,21 @@ bool OutputFile::Open(const std::string& path) {
   std::vector<char> name(targetPath_.begin(), targetPath_.end());
   const char suffix[] = ".tmp-XXXXXX";
   name.insert(name.end(), suffix, suffix + sizeof suffix);  // with its NUL
-  int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  int fd = -1;
+  {
+    // A signal between making the file and remembering it would leave the
+    // file behind, unknown to the handler that removes the others.
+    SignalsHeld held;
+    fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd >= 0) {
+      temporaryPath_ = name.data();
+      RememberTemporaryFile(temporaryPath_);
+    }
+  }
   if (fd < 0) {
     Fail("cannot create a file in its folder", errno);
     return false;
   }
-  temporaryPath_ = name.data();
-  RememberTemporaryFile(temporaryPath_);
   lock_ = MarkTemporaryAsOurs(fd);
   // mkstemp makes the file private. A file replaced keeps its permissions; a
   // new one is as readable as any other.

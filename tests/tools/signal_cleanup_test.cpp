@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -56,17 +58,54 @@ class SignalCleanup : public tools_testing::ToolFolderTest {
   // there, and ends it with the signal; how it ended. Nothing when it was
   // through before it could be stopped (a fast machine, a slow test).
   std::optional<int> EndWhileWriting(pid_t child, std::size_t count, int signalNumber) {
-    EXPECT_TRUE(testing_support::WaitFor([&] { return Temporaries().size() >= count; }, std::chrono::seconds(60)))
+    // Made and marked as the converter's own (a copy is created first and
+    // marked a moment later).
+    EXPECT_TRUE(testing_support::WaitFor([&] { return Temporaries().size() >= count && AllMarked(); },
+                                         std::chrono::seconds(60)))
         << "no temporary files; " << Err();
-    // Stopped, it cannot finish between the look and the signal.
+    // Stopped, it cannot finish between the look and the signal. The stop
+    // is only sure once waitpid reports it: kill returns before the child,
+    // running on another core, has taken it.
     ::kill(child, SIGSTOP);
-    const bool writing = Temporaries().size() == count;
+    int status = 0;
+    ::waitpid(child, &status, WUNTRACED);
+    if (!WIFSTOPPED(status)) return std::nullopt;  // through before it could be stopped
+    // Stopped inside putting its outputs in place, it holds the signal back
+    // until they are all in place: that run shows nothing of the cleanup.
+    const bool writing = Temporaries().size() == count && !HoldsBack(child, signalNumber);
     ::kill(child, writing ? signalNumber : SIGKILL);
     ::kill(child, SIGCONT);
-    int status = 0;
     ::waitpid(child, &status, 0);
-    if (!writing) return std::nullopt;
+    if (!writing) {
+      // Killed, it left its temporary files: gone before the next try, which
+      // would otherwise count them as its own.
+      for (const std::string& name : Temporaries()) std::filesystem::remove(folder.path() / name);
+      return std::nullopt;
+    }
     return status;
+  }
+
+  // Whether every temporary copy carries the mark of a converter's own copy,
+  // where the file system keeps marks at all.
+  bool AllMarked() const {
+    for (const std::string& name : Temporaries()) {
+      char value[8];
+      const ssize_t got = ::getxattr((folder.path() / name).c_str(), "user.terrix.temporary", value, sizeof value);
+      if (got < 0 && errno != ENOTSUP) return false;
+    }
+    return true;
+  }
+
+  // Whether the process blocks the signal now (the SigBlk mask of
+  // /proc/PID/status, bit N-1 for signal N).
+  static bool HoldsBack(pid_t process, int signalNumber) {
+    std::ifstream status("/proc/" + std::to_string(process) + "/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("SigBlk:", 0) != 0) continue;
+      const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+      return (mask >> (signalNumber - 1)) & 1u;
+    }
+    return false;
   }
 
   // Runs the converter until a run is caught writing (a few tries); how
@@ -88,17 +127,21 @@ constexpr int kSignals[] = {SIGINT, SIGTERM};
 TEST_F(SignalCleanup, MklogRemovesItsTemporaryLog) {
   std::string sentences;
   while (sentences.size() < 8192) sentences += "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n";
+  const std::string pipe = Path("receiver.nmea");
+  int writer = -1;
   for (int signalNumber : kSignals) {
     SCOPED_TRACE(strsignal(signalNumber));
-    WriteFile("KEEP.LOG", "EARLIER");
-    const std::string pipe = Path("receiver.nmea");
-    ::unlink(pipe.c_str());
-    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    const int writer = ::open(pipe.c_str(), O_RDWR);  // open for both: never blocks, never an end
-    ASSERT_GE(writer, 0);
-    ASSERT_EQ(::write(writer, sentences.data(), sentences.size()), ssize_t(sentences.size()));
-    const int status = EndWhileWriting(Start({"mklog", "receiver.nmea", "KEEP.LOG"}), 1, signalNumber).value_or(0);
+    const int status = RunAndEnd({"mklog", "receiver.nmea", "KEEP.LOG"}, 1, signalNumber, [&] {
+      WriteFile("KEEP.LOG", "EARLIER");
+      if (writer >= 0) ::close(writer);
+      ::unlink(pipe.c_str());
+      ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+      writer = ::open(pipe.c_str(), O_RDWR);  // open for both: never blocks, never an end
+      ASSERT_GE(writer, 0);
+      ASSERT_EQ(::write(writer, sentences.data(), sentences.size()), ssize_t(sentences.size()));
+    });
     ::close(writer);
+    writer = -1;
     ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status << ": " << Err();
     EXPECT_EQ(WTERMSIG(status), signalNumber);
     EXPECT_EQ(Temporaries(), std::vector<std::string>{});
